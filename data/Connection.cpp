@@ -1,0 +1,118 @@
+#include "data/Connection.h"
+
+#include "data/Dataset.h"
+#include "data/DbError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+Connection::Connection(const QString &name, QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(name);
+}
+
+Connection::~Connection()
+{
+    disconnect();
+}
+
+void Connection::setDatabase(const QString &path)
+{
+    if (isConnected())
+        throw DbError(QStringLiteral("Cannot change the database of an open connection"));
+    m_path = path;
+}
+
+void Connection::connect()
+{
+    if (isConnected())
+        return;
+    sqlite3 *db = nullptr;
+    sqlite3_open(m_path.toUtf8().constData(), &db);
+    if (!db)
+        throw DbError(QStringLiteral("SQL Error: out of memory"));
+    for (const char *pragma : {"PRAGMA encoding = 'UTF-8'", "PRAGMA show_datatypes = ON"}) {
+        char *error = nullptr;
+        const int code = sqlite3_exec(db, pragma, nullptr, nullptr, &error);
+        if (code != SQLITE_OK) {
+            const QString message = error ? QString::fromUtf8(error)
+                                          : QString::fromUtf8(sqlite3_errstr(code)) +
+                                                QStringLiteral(": ") +
+                                                QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_free(error);
+            sqlite3_close(db);
+            throw DbError(QStringLiteral("SQL Error: ") + message);
+        }
+    }
+    m_db = db;
+}
+
+void Connection::disconnect()
+{
+    if (!isConnected())
+        return;
+    for (Dataset *dataset : std::vector<Dataset *>(m_datasets))
+        dataset->close();
+    for (Dataset *dataset : m_datasets)
+        dataset->releaseStatements();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void Connection::startTransaction()
+{
+    if (!m_autoCommit && m_transactions == 0)
+        throw DbError(QStringLiteral("Invalid operation in non AutoCommit mode"));
+    if (m_transactions == 0)
+        m_autoCommit = false;
+    ++m_transactions;
+}
+
+void Connection::commit()
+{
+    closeBracket();
+}
+
+void Connection::rollback()
+{
+    closeBracket();
+}
+
+void Connection::closeBracket()
+{
+    if (!isConnected())
+        throw DbError(QStringLiteral("Connection is not opened yet"));
+    if (m_autoCommit)
+        throw DbError(QStringLiteral("Invalid operation in AutoCommit mode"));
+    if (m_transactions > 1) {
+        --m_transactions;
+        return;
+    }
+    const bool last = m_transactions == 1;
+    m_transactions = 0;
+    if (last)
+        m_autoCommit = true;
+}
+
+void Connection::throwError(int code, const char *handedBack) const
+{
+    QString message;
+    if (handedBack && *handedBack)
+        message = QString::fromUtf8(handedBack);
+    else
+        message = QString::fromUtf8(sqlite3_errstr(code)) + QStringLiteral(": ") +
+                  QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+    throw DbError(QStringLiteral("SQL Error: ") + message);
+}
+
+void Connection::addDataset(Dataset *dataset)
+{
+    m_datasets.push_back(dataset);
+}
+
+void Connection::removeDataset(Dataset *dataset)
+{
+    m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), dataset), m_datasets.end());
+}

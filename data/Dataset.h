@@ -1,0 +1,164 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Field.h"
+#include "data/PackedRow.h"
+#include "data/TableWriter.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class DataSource;
+struct sqlite3_stmt;
+
+// A named query over one table: every row it returned, held in memory in the query's order,
+// a cursor on the current record, and the pending record while inserting or editing. A
+// detail dataset shows only the rows whose link columns hold its master's key, filtered in
+// memory. Failures are DbError exceptions with the exact message.
+//
+// Rows are addressed in two ways: the record count counts the visible rows, while the
+// display rows (rowCount(), value(row, field)) also hold the pending new record while
+// inserting, which is what a grid shows.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Closed, Browsing, Inserting, Editing };
+    Q_ENUM(State)
+    enum class UpdateMode { AllColumns, ChangedColumns };
+
+    Dataset(const QString &name, Connection *connection, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    Connection *connection() const { return m_connection; }
+    QString sql() const { return m_sql; }
+    void setSql(const QString &sql);
+    UpdateMode updateMode() const { return m_updateMode; }
+    void setUpdateMode(UpdateMode mode) { m_updateMode = mode; }
+    void setMaster(DataSource *master, const QStringList &masterFields,
+                   const QStringList &linkFields);
+    DataSource *master() const { return m_master; }
+
+    void open();
+    void close();
+    // Replaces the query text and opens the dataset on it; `parameters` are bound as texts.
+    void reopen(const QString &sql, const QStringList &parameters = {});
+    bool isOpen() const { return m_state != State::Closed; }
+    State state() const { return m_state; }
+    bool isModified() const { return m_modified; }
+
+    const std::vector<Field> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const; // -1 when there is no such column
+    int field(const QString &name) const;      // throws "Field '%s' not found"
+
+    int recordCount() const;
+    int rowCount() const;
+    int currentRow() const { return m_cursor; }
+    QVariant value(int row, int field) const;
+    QVariant fieldValue(const QString &name) const;
+    QVariant fieldValue(int field) const;
+    void setFieldValue(const QString &name, const QVariant &value);
+    void setFieldValue(int field, const QVariant &value);
+
+    void moveTo(int row);
+    void first() { moveTo(0); }
+    void last() { moveTo(rowCount() - 1); }
+    void next();
+    void prior();
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void cancelUpdates();
+    void remove();
+    // Back to browsing: a modified pending record is posted, an unmodified one cancelled.
+    void checkBrowseMode();
+
+    // Used by DataSource and Connection.
+    void addSource(DataSource *source);
+    void releaseStatements();
+
+signals:
+    void aboutToBeReset();
+    void reset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged(Dataset::State state);
+    void fieldChanged(int field);
+
+private:
+    using Row = char *;
+
+    [[noreturn]] void fail(const QString &message) const;
+    void requireOpen() const;
+    sqlite3_stmt *prepareQuery(const QString &sql, const QStringList &parameters);
+    void readRows();
+    void prepareWriter();
+    void beginNew(bool atEnd);
+    void postInsert();
+    void postEdit();
+    void setState(State state);
+    void setCursor(int row);
+
+    // Master and detail.
+    void detailsBeforeChange();
+    void detailsAfterChange();
+    void masterAboutToChange();
+    void masterChanged();
+    void refilter(bool keepCurrent);
+    bool passesFilter(const char *row) const;
+    void buildLinkIndex();
+    const std::vector<Row> *linkedRows() const;
+    enum class KeyKind { Number, Text, Real };
+    KeyKind keyKind(int pair) const;
+    qint64 numberKey(const QVariant &value, int pair) const;
+    std::string textKey(const QVariant &value) const;
+    QVariant masterValue(int pair) const;
+
+    size_t storeIndexOf(const char *row) const;
+    const char *displayRow(int row) const;
+
+    QPointer<Connection> m_connection;
+    QString m_sql;
+    QStringList m_parameters;
+    UpdateMode m_updateMode = UpdateMode::AllColumns;
+    DataSource *m_master = nullptr;
+    QStringList m_masterFieldNames;
+    QStringList m_linkFieldNames;
+    std::vector<int> m_linkFields;
+    std::vector<DataSource *> m_sources;
+
+    State m_state = State::Closed;
+    std::vector<Field> m_fields;
+    QHash<QString, int> m_fieldByName; // lower-cased names
+    std::vector<PackedRow::Ptr> m_store;
+    std::vector<Row> m_visible;
+    int m_cursor = -1;
+
+    std::vector<QVariant> m_pending;
+    bool m_modified = false;
+    int m_insertRow = -1;      // display row of the pending new record
+    int m_cursorBeforeInsert = -1;
+    bool m_appending = false;
+
+    // Rows of the store grouped by link value, each group in store order; rebuilt when stale.
+    bool m_linkIndexValid = false;
+    std::unordered_map<qint64, std::vector<Row>> m_numberIndex;
+    std::unordered_map<std::string, std::vector<Row>> m_textIndex;
+
+    TableWriter m_writer;
+};

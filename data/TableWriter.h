@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct sqlite3_stmt;
+class Connection;
+
+// Writes the rows of one dataset back to its table: learns the table's columns, key and
+// defaults from PRAGMA table_info, and keeps each of its three statements prepared while
+// the statement's text stays the same.
+class TableWriter
+{
+public:
+    TableWriter(Connection *connection, QString datasetName);
+    ~TableWriter();
+    TableWriter(const TableWriter &) = delete;
+    TableWriter &operator=(const TableWriter &) = delete;
+
+    // Forgets the table and finalizes the statements (the query or its file changed).
+    void reset();
+    void prepareFor(const QString &query, const std::vector<Field> &fields);
+    bool isPrepared() const { return m_prepared; }
+
+    // Gives the NULL columns that have a default in the table their default value.
+    void applyDefaults(std::vector<QVariant> &values);
+    void insert(const std::vector<QVariant> &values);
+    // Index of the field that SQLite numbers on insert, or -1.
+    int autoNumberField() const { return m_autoNumber; }
+    // `changedOnly`: write only the columns whose value differs from the stored row.
+    void update(const std::vector<QVariant> &stored, const std::vector<QVariant> &values,
+                bool changedOnly);
+    void remove(const std::vector<QVariant> &stored);
+
+private:
+    struct Column {
+        int field = -1;
+        QString name;
+        QString defaultValue;
+        bool hasDefault = false;
+    };
+    struct Statement {
+        QByteArray text;
+        sqlite3_stmt *handle = nullptr;
+    };
+
+    sqlite3_stmt *statement(Statement &cache, const QString &text);
+    void bind(sqlite3_stmt *stmt, int index, const QVariant &value, const Field &field);
+    QString whereClause(const std::vector<QVariant> &stored, std::vector<int> &boundKeys) const;
+    void run(sqlite3_stmt *stmt);
+
+    Connection *m_connection;
+    QString m_datasetName;
+    bool m_prepared = false;
+    QString m_table;
+    std::vector<Field> m_fields;
+    std::vector<Column> m_columns; // the writable columns, in result order
+    std::vector<int> m_keys;       // indexes into m_columns
+    int m_autoNumber = -1;
+    Statement m_insert;
+    Statement m_update;
+    Statement m_delete;
+};

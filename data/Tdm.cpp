@@ -1,0 +1,84 @@
+#include "data/Tdm.h"
+
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+
+Tdm *dm = nullptr;
+
+namespace {
+
+Dataset *dataset(QObject *owner, const char *name, Connection *connection, const char *sql,
+                 Dataset::UpdateMode mode)
+{
+    auto *result = new Dataset(QString::fromLatin1(name), connection, owner);
+    result->setSql(QString::fromLatin1(sql));
+    result->setUpdateMode(mode);
+    return result;
+}
+
+} // namespace
+
+Tdm::Tdm(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("dm"));
+    ZConnection1 = new Connection(QStringLiteral("ZConnection1"), this);
+    ZConnection4 = new Connection(QStringLiteral("ZConnection4"), this);
+    ZConnection3 = new Connection(QStringLiteral("ZConnection3"), this);
+    Zkompd = new Connection(QStringLiteral("Zkompd"), this);
+
+    using Mode = Dataset::UpdateMode;
+    const char *documents = "select * from dokumenty order by nazwa";
+    qdok = dataset(this, "qdok", ZConnection1, documents, Mode::ChangedColumns);
+    qdokelekt = dataset(this, "qdokelekt", ZConnection4, documents, Mode::ChangedColumns);
+    qkompdinst = dataset(this, "qkompdinst", ZConnection3, documents, Mode::ChangedColumns);
+    qprac = dataset(this, "qprac", Zkompd, "select * from pracownicy order by nazwiskoimie",
+                    Mode::AllColumns);
+    ql4 = dataset(this, "ql4", Zkompd, "select * from l4 order by dataroz", Mode::AllColumns);
+    qspoz = dataset(this, "qspoz", Zkompd, "select * from spoznienia order by data",
+                    Mode::AllColumns);
+    qurlop = dataset(this, "qurlop", Zkompd, "select * from urlopy order by od", Mode::AllColumns);
+    qakta = dataset(this, "qakta", Zkompd, "select * from akta order by nazwiskoimie",
+                    Mode::AllColumns);
+    qzatr = dataset(this, "qzatr", Zkompd, "select * from zatrudnienie order by od",
+                    Mode::AllColumns);
+    qkontr = dataset(this, "qkontr", Zkompd, "select * from kontr order by nazwa",
+                     Mode::AllColumns);
+
+    DataSource1 = new DataSource(QStringLiteral("DataSource1"), qdok, this);
+    DataSource2 = new DataSource(QStringLiteral("DataSource2"), qdokelekt, this);
+    DataSource3 = new DataSource(QStringLiteral("DataSource3"), qkompdinst, this);
+    dprac = new DataSource(QStringLiteral("dprac"), qprac, this);
+    dl4 = new DataSource(QStringLiteral("dl4"), ql4, this);
+    dspoz = new DataSource(QStringLiteral("dspoz"), qspoz, this);
+    durlop = new DataSource(QStringLiteral("durlop"), qurlop, this);
+    dakta = new DataSource(QStringLiteral("dakta"), qakta, this);
+    dzatr = new DataSource(QStringLiteral("dzatr"), qzatr, this);
+    dkontr = new DataSource(QStringLiteral("dkontr"), qkontr, this);
+
+    const QStringList id{QStringLiteral("ID")};
+    ql4->setMaster(dprac, id, {QStringLiteral("IDP")});
+    qspoz->setMaster(dprac, id, {QStringLiteral("IDPrac")});
+    qurlop->setMaster(dprac, id, {QStringLiteral("IDPrac")});
+    qzatr->setMaster(dakta, {QStringLiteral("IDA")}, id);
+}
+
+Tdm::~Tdm()
+{
+    for (Connection *connection : {ZConnection1, ZConnection4, ZConnection3, Zkompd})
+        connection->disconnect();
+}
+
+void Tdm::setDatabaseFolder(const QString &programFolder)
+{
+    ZConnection1->setDatabase(programFolder + QStringLiteral("/db/varnel.db"));
+    Zkompd->setDatabase(programFolder + QStringLiteral("/db/kadrel.db"));
+    ZConnection4->setDatabase(programFolder + QStringLiteral("/db/brenvik.db"));
+    ZConnection3->setDatabase(programFolder + QStringLiteral("/db/kompdinst.db"));
+}
+
+std::vector<Dataset *> Tdm::openOrder() const
+{
+    return {qprac, ql4, qspoz, qurlop, qakta, qzatr, qkontr, qdokelekt, qdok, qkompdinst};
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class Connection;
+class Dataset;
+class DataSource;
+
+// The data module: the four connections, the ten datasets and their data sources, and the
+// master–detail links between them. Everything else reaches the data through its members.
+class Tdm : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tdm(QObject *parent = nullptr);
+    ~Tdm() override;
+
+    // Points the four connections at their files below the program folder.
+    void setDatabaseFolder(const QString &programFolder);
+    // The datasets in the order start-up opens them (every detail after its master).
+    std::vector<Dataset *> openOrder() const;
+
+    Connection *ZConnection1;
+    Connection *ZConnection4;
+    Connection *ZConnection3;
+    Connection *Zkompd;
+
+    Dataset *qdok;
+    Dataset *qdokelekt;
+    Dataset *qkompdinst;
+    Dataset *qprac;
+    Dataset *ql4;
+    Dataset *qspoz;
+    Dataset *qurlop;
+    Dataset *qakta;
+    Dataset *qzatr;
+    Dataset *qkontr;
+
+    DataSource *DataSource1;
+    DataSource *DataSource2;
+    DataSource *DataSource3;
+    DataSource *dprac;
+    DataSource *dl4;
+    DataSource *dspoz;
+    DataSource *durlop;
+    DataSource *dakta;
+    DataSource *dzatr;
+    DataSource *dkontr;
+};
+
+extern Tdm *dm;

@@ -1,0 +1,61 @@
+-- Sample rows: fictional people and firms.
+INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, DATAKONCAUMOWY, URLOP, URLOPUZAOST) VALUES
+    ('Kowalska Anna', 'Księgowa', '2015-04-01', NULL, 26, 14),
+    ('Nowak Łukasz', 'Magazynier', '2019-09-16', '2027-09-15', 20, 20),
+    ('Wiśniewski Paweł', 'Kierowca kat. C', '2021-02-01', '2026-12-31', 26, 5),
+    ('Zając Małgorzata', 'Specjalistka ds. kadr', '2018-06-11', NULL, 26, 19),
+    ('Żółkiewski Grzegorz', 'Kierownik zmiany', '2012-01-02', NULL, 26, 22);
+
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
+    (2, '2026-02-09', '2026-02-15'),
+    (3, '2026-10-05', '2026-10-16'),
+    (3, '2026-11-23', '2026-11-27'),
+    (5, '2026-03-02', '2026-03-06');
+
+INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES
+    (2, '2026-05-12', 'Spóźnienie 15 minut – korek na obwodnicy'),
+    (2, '2026-11-03', 'Spóźnienie 40 minut, odpracowane tego samego dnia'),
+    (4, '2026-07-21', 'Awaria pociągu, zaświadczenie od przewoźnika');
+
+INSERT INTO urlopy (IDPrac, od, do) VALUES
+    (1, '2026-07-06', '2026-07-17'),
+    (1, '2026-12-21', '2026-12-31'),
+    (3, '2026-08-10', '2026-08-28'),
+    (4, '2026-05-04', '2026-05-08'),
+    (5, '2026-06-22', '2026-06-26');
+
+INSERT INTO akta (NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, NAZWISKORODMATKI, DATAURODZ, MIEJSCEURODZ,
+                  OBYWATELSTWO, NIP, PESEL, MIEJSCEZAMELD, TELEFON, EMAIL, SERIADOW, NRDOW,
+                  WYKSZTAUCENIE, NAZWASZKOLY, ZAWOD, SPECJALNOSC, TYTUL, STOSUNEKDOWOJSKA,
+                  OSOBADOWYP, KURSY) VALUES
+    ('Kowalska Anna', 'Malinowska', 'Jan, Elżbieta', 'Król', '1984-03-14', 'Łódź', 'polskie',
+     '725-100-20-30', '84031412345', 'ul. Piotrkowska 12 m. 4, 90-001 Łódź', '601 200 300',
+     'anna.kowalska@example.pl', 'ABC', '123456', 'wyższe', 'Uniwersytet Łódzki',
+     'ekonomista', 'rachunkowość', 'magister', 'nie dotyczy',
+     'Jan Kowalski (mąż), tel. 602 300 400',
+     'Kurs kadry i płace – 2016
+Szkolenie okresowe BHP – 2024'),
+    ('Nowak Łukasz', 'Nowak', 'Marek, Teresa', 'Wójcik', '1995-11-02', 'Zgierz', 'polskie',
+     NULL, '95110254321', 'ul. Długa 3, 95-100 Zgierz', '512 345 678', NULL, 'DEF', '654321',
+     'zasadnicze zawodowe', 'Zespół Szkół Zawodowych nr 2 w Zgierzu', 'magazynier-logistyk',
+     NULL, NULL, 'uregulowany', 'Teresa Nowak (matka), tel. 42 716 00 00',
+     'Uprawnienia UDT na wózki jezdniowe – 2020');
+
+INSERT INTO zatrudnienie (ID, PRACODAWCA, STANOWISKO, OD, DOZAT) VALUES
+    (1, 'Biuro Rachunkowe „Bilans” s.c.', 'Młodsza księgowa', '2008-07-01', '2015-03-31'),
+    (1, 'Przedsiębiorstwo Handlowe „Zorza” sp. z o.o.', 'Księgowa', '2015-04-01', NULL),
+    (2, 'Hurtownia Spożywcza „Ziarenko”', 'Pomocnik magazyniera', '2015-07-01', '2019-08-31');
+
+INSERT INTO kontr (NAZWA, ULICA, KOD, MIASTO, NUP, REGON, BANK, NRRACH, TELEFON, FAX, WWW, EMAIL,
+                   NOTATKI) VALUES
+    ('Biuro Rachunkowe „Bilans” s.c.', 'ul. Kościuszki 45', '90-418', 'Łódź', '727-000-11-22',
+     '472000111', 'Bank Spółdzielczy w Łodzi', '12 3456 7890 1234 5678 9012 3456', '42 630 11 22',
+     NULL, 'www.bilans.example.pl', 'biuro@bilans.example.pl',
+     'Obsługa księgowa od 2015 r.
+Faktury do 10. dnia miesiąca.'),
+    ('Ochrona Pracy Serwis – Jerzy Śliwa', 'ul. Żeromskiego 7', '95-200', 'Pabianice',
+     '731-222-33-44', '100200300', NULL, NULL, '604 111 222', NULL, NULL,
+     'sliwa@bhp.example.pl', 'Szkolenia okresowe BHP i ocena ryzyka zawodowego.'),
+    ('Transport Ciężarowy „Ząbek” sp. z o.o.', 'al. Włókniarzy 180', '91-036', 'Łódź',
+     '947-555-66-77', '301234567', 'PKO BP', '98 1020 3000 4000 5000 6000 7000', '42 640 50 50',
+     '42 640 50 51', NULL, 'zamowienia@zabek.example.pl', NULL);
