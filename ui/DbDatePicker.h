@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTimeEdit>
+#include <QPointer>
+#include <QVariant>
+
+class DataSource;
+class Dataset;
+
+// A date picker with a calendar popup that shows the date as dd.MM.yyyy and keeps the time of
+// day of the value it holds. It can be empty (an empty field), then it shows nothing. Unbound it
+// is a plain picker (setDateTime/dateTime); bound to a field of a data source it shows the
+// current record's value and a change by the user begins an edit and sets the field.
+class DbDatePicker : public QDateTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit DbDatePicker(QWidget *parent = nullptr);
+
+    void bind(DataSource *source, const QString &field);
+    DataSource *dataSource() const { return m_source; }
+    QString dataField() const { return m_field; }
+
+    // The value as a field takes it: an invalid QVariant when empty, a QDateTime otherwise.
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    bool isEmpty() const;
+    void clear() override;
+
+    // Writes the picked value into the pending record if the user changed it.
+    void takeValue();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showValue();
+    void userChanged();
+
+    QPointer<DataSource> m_source;
+    QString m_field;
+    bool m_showing = false;
+    bool m_dirty = false;
+};

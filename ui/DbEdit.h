@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+class DataSource;
+class Dataset;
+
+// An edit box bound to one field of a data source's current record. It shows the field's value,
+// accepts at most the field's size for a text field, and typing while the dataset is browsing
+// begins an edit (an insert on a dataset without rows). The typed text is taken into the pending
+// record when the box loses the focus, on Enter, and before the dataset posts.
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+
+    void bind(DataSource *source, const QString &field);
+    DataSource *dataSource() const { return m_source; }
+    QString dataField() const { return m_field; }
+
+    // Writes the text into the pending record if the user changed it; a value the field cannot
+    // take throws DbError with the conversion message.
+    void takeValue();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    void showValue();
+    bool beginEdit();
+
+    QPointer<DataSource> m_source;
+    QString m_field;
+    bool m_dirty = false;
+    bool m_showing = false;
+};

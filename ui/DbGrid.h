@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/DatasetModel.h"
+
+#include <QTableView>
+
+class DataSource;
+class Dataset;
+
+// A data-aware grid over one data source: whole-row selection, a title row, a record indicator
+// at the left, resizable columns. The current row follows the dataset's cursor both ways. In the
+// editing mode the grid keys work: typing edits the current cell, Esc cancels the pending
+// change, leaving the row posts, Insert inserts, Down on the last row appends, Ctrl+Delete
+// deletes (with or without a question). Every grid event runs inside the command wrapper.
+class DbGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    DataSource *dataSource() const;
+    void setDataSource(DataSource *source);
+    Dataset *dataset() const;
+    DatasetModel *datasetModel() const { return m_model; }
+
+    // The column list; widths and title alignments are applied to the grid.
+    void setColumns(const QList<DbColumn> &columns);
+    void addColumn(const QString &field, const QString &title = {}, int width = 64,
+                   Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Read-only (the default) or in-place editing with the grid keys.
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing);
+
+    // Whether Ctrl+Delete asks "Delete record?" before deleting (the default: it asks).
+    bool confirmDelete() const { return m_confirmDelete; }
+    void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
+
+signals:
+    // A mouse click on a data cell moved the cursor to its row (not a click on the titles or
+    // the record indicator, not a keyboard move).
+    void cellClicked();
+    // A double click on a data cell.
+    void doubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    void applyColumns();
+    void followCursor();
+    void deleteCurrent();
+
+    DatasetModel *m_model;
+    bool m_editing = false;
+    bool m_confirmDelete = true;
+    bool m_followingCursor = false;
+    bool m_pressedOnCell = false;
+};
