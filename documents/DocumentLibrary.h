@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Dataset;
+class DbGrid;
+class QSplitter;
+class QTreeWidget;
+class QWidget;
+
+// The two document pages of the main window: the main document base on page 0 (category tree,
+// splitter and document list) and the instruction and safety base on page 5 (fixed categories,
+// the trainings tree and the document list). Builds their widgets into the given pages and owns
+// their commands. The ribbon handlers throw on failure; wire them through Command::run. The tree
+// clicks, double-clicks and Ctrl+Delete of the lists run through it already.
+class DocumentLibrary : public QObject
+{
+    Q_OBJECT
+public:
+    DocumentLibrary(QWidget *page0, QWidget *page5, std::function<void(int)> showPage,
+                    QObject *parent = nullptr);
+
+    // The folder documents are found under; the program's folder unless set.
+    QString programFolder() const { return m_programFolder; }
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+
+    // Page 0.
+    QTreeWidget *TreeView1;
+    QSplitter *Splitter1;
+    DbGrid *DBGrid1;
+    // Page 5.
+    QTreeWidget *TreeView2;
+    DbGrid *DBGrid8;
+
+    // The caption of the last category chosen by a tree click.
+    QString ss;
+
+    void TreeView1Click();
+    void TreeView2Click();
+    // Fixed categories: "Państwowa Inspekcja Pracy", "BHP", "Instrukcje BHP i PPOŻ", "Szkolenia".
+    void AdvToolBarButton16Click();
+    void AdvToolBarButton3Click();
+    void AdvToolBarButton5Click();
+    void AdvToolBarButton4Click();
+    // Search documents by name.
+    void AdvToolBarButton2Click();
+    // Open the current document of the main list, and of the instruction list.
+    void DBGrid1DblClick();
+    void DBGrid8DblClick();
+
+    // Lists the documents whose folder contains `text`, ASCII letters in any case.
+    static void applyCategoryFilter(Dataset *documents, const QString &text);
+    // Lists the main base's documents whose name contains `text`, ASCII letters in any case.
+    static void searchByName(Dataset *documents, const QString &text);
+    // The full path of the current document of `documents` under `root` ("druki\" or "dane\").
+    static QString documentPath(const QString &programFolder, const QString &root,
+                                const Dataset *documents);
+
+private:
+    void buildPage0(QWidget *page);
+    void buildPage5(QWidget *page);
+    void fixedCategory(const QString &text, bool showTrainings);
+    void filterBySelectedNode(QTreeWidget *tree, Dataset *documents);
+    void openDocument(const QString &root, const Dataset *documents);
+
+    std::function<void(int)> m_showPage;
+    QString m_programFolder;
+};
