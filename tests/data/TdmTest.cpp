@@ -1,0 +1,105 @@
+#include "SqlFile.h"
+
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/Tdm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The data module over files made from the bundled scripts.
+class TdmTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensEveryDatasetOverBundledSchema();
+    void staffDatasetsShareOneTransactionCounter();
+    void missingFileIsCreatedAndOpenNamesTable();
+
+private:
+    void makeDatabases(const QString &folder, bool withStaff = true);
+};
+
+void TdmTest::makeDatabases(const QString &folder, bool withStaff)
+{
+    QDir(folder).mkpath(QStringLiteral("db"));
+    auto script = [](const QString &name) {
+        QFile file(QStringLiteral(SQL_DIR "/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(name));
+        return QString::fromUtf8(file.readAll());
+    };
+    if (withStaff) {
+        SqlFile staff(folder + QStringLiteral("/db/kadrel.db"));
+        QVERIFY(staff.exec(script(QStringLiteral("kadrel.sql"))));
+        QVERIFY(staff.exec(script(QStringLiteral("kadrel-sample.sql"))));
+    }
+    for (const char *name : {"varnel", "brenvik", "kompdinst"}) {
+        SqlFile documents(folder + QStringLiteral("/db/%1.db").arg(QLatin1String(name)));
+        QVERIFY(documents.exec(script(QStringLiteral("dokumenty.sql"))));
+    }
+}
+
+void TdmTest::opensEveryDatasetOverBundledSchema()
+{
+    QTemporaryDir dir;
+    makeDatabases(dir.path());
+    Tdm module;
+    module.setDatabaseFolder(dir.path());
+    module.ZConnection3->connect();
+    module.ZConnection1->connect();
+    for (Dataset *dataset : module.openOrder())
+        dataset->open();
+    QCOMPARE(module.qprac->recordCount(), 5);
+    QCOMPARE(module.qprac->fieldValue(QStringLiteral("NAZWISKOIMIE")).toString(),
+             QStringLiteral("Kowalska Anna"));
+    QCOMPARE(module.qurlop->recordCount(), 2);
+    QCOMPARE(module.qzatr->recordCount(), 2);
+    QCOMPARE(module.dprac->details().size(), size_t(3));
+    QCOMPARE(module.ql4->master(), module.dprac);
+    QCOMPARE(module.qzatr->master(), module.dakta);
+    // The table declares its columns "od" and "do"; a grid column names them that way too.
+    QCOMPARE(module.qurlop->fieldValue(QStringLiteral("OD")), QVariant(QDate(2026, 7, 6)));
+    module.qprac->last();
+    QCOMPARE(module.ql4->recordCount(), 1);
+}
+
+void TdmTest::staffDatasetsShareOneTransactionCounter()
+{
+    QTemporaryDir dir;
+    makeDatabases(dir.path());
+    Tdm module;
+    module.setDatabaseFolder(dir.path());
+    module.qakta->open();
+    module.qzatr->open();
+    module.qzatr->connection()->startTransaction();
+    module.qakta->connection()->startTransaction();
+    module.qakta->connection()->commit();
+    QCOMPARE(module.Zkompd->transactionCount(), 1);
+    module.qzatr->connection()->commit();
+    QVERIFY(module.Zkompd->autoCommit());
+}
+
+void TdmTest::missingFileIsCreatedAndOpenNamesTable()
+{
+    QTemporaryDir dir;
+    makeDatabases(dir.path(), false);
+    Tdm module;
+    module.setDatabaseFolder(dir.path());
+    try {
+        module.qprac->open();
+        QFAIL("opened");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().endsWith(QStringLiteral("no such table: pracownicy")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("db/kadrel.db"))));
+    QVERIFY(module.Zkompd->isConnected());
+}
+
+QTEST_GUILESS_MAIN(TdmTest)
+#include "TdmTest.moc"
