@@ -16,12 +16,15 @@ class QWidget;
 // the trainings tree and the document list). Builds their widgets into the given pages and owns
 // their commands. The ribbon handlers throw on failure; wire them through Command::run. The tree
 // clicks, double-clicks and Ctrl+Delete of the lists run through it already.
-class DocumentLibrary : public QObject
-{
+class DocumentLibrary : public QObject {
     Q_OBJECT
 public:
     DocumentLibrary(QWidget *page0, QWidget *page5, std::function<void(int)> showPage,
                     QObject *parent = nullptr);
+
+    // Binds the two lists to the data module's DataSource1 and DataSource3; the constructor
+    // does so when the data module already exists.
+    void bindData();
 
     // The folder documents are found under; the program's folder unless set.
     QString programFolder() const { return m_programFolder; }

@@ -1,0 +1,250 @@
+#include "documents/DocumentLibrary.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/Tdm.h"
+#include "documents/CategoryTreeWidget.h"
+#include "documents/Tszukajdok.h"
+#include "ui/Command.h"
+#include "ui/DbGrid.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSplitter>
+#include <QUrl>
+
+namespace {
+
+const QString categoryQuery =
+    QStringLiteral("select * from dokumenty where LOWER(patch) like '%' || ? || '%'");
+const QString nameQuery =
+    QStringLiteral("select * from dokumenty where LOWER(nazwa) like '%' || ? || '%'");
+
+QFont fontOrDesktop(const QString &family, int pointSize) {
+    QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(family))
+        font.setFamily(family);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// Only A to Z are lowered, as the database's LOWER does; Polish capitals stay as typed.
+QString asciiLower(QString text) {
+    for (QChar &c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+// Runs `open` on a double click anywhere in a grid: a row, the title row, the record indicator
+// or the empty area below the rows.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(std::function<void()> open, QObject *parent)
+        : QObject(parent)
+        , m_open(std::move(open)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            Command::run(m_open);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+DbGrid *documentGrid(const QString &name, QWidget *parent) {
+    auto *grid = new DbGrid(parent);
+    grid->setObjectName(name);
+    grid->setAccessibleName(QStringLiteral("Nazwa dokumentu"));
+    grid->setFont(fontOrDesktop(QStringLiteral("Tahoma"), 10));
+    grid->horizontalHeader()->setFont(fontOrDesktop(QStringLiteral("Arial"), 11));
+    grid->addColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa dokumentu"), 400,
+                    Qt::AlignCenter);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+CategoryTreeWidget *categoryTree(const QString &name, QWidget *parent) {
+    auto *tree = new CategoryTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setAccessibleName(QStringLiteral("Kategorie dokumentów"));
+    return tree;
+}
+
+} // namespace
+
+DocumentLibrary::DocumentLibrary(QWidget *page0, QWidget *page5, std::function<void(int)> showPage,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_showPage(std::move(showPage))
+    , m_programFolder(QCoreApplication::applicationDirPath()) {
+    setObjectName(QStringLiteral("DocumentLibrary"));
+    buildPage0(page0);
+    buildPage5(page5);
+    if (dm)
+        bindData();
+}
+
+void DocumentLibrary::bindData() {
+    DBGrid1->setDataSource(dm->DataSource1);
+    DBGrid8->setDataSource(dm->DataSource3);
+}
+
+void DocumentLibrary::buildPage0(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Splitter1 = new QSplitter(Qt::Horizontal, page);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setAccessibleName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    auto *tree = categoryTree(QStringLiteral("TreeView1"), Splitter1);
+    TreeView1 = tree;
+    DBGrid1 = documentGrid(QStringLiteral("DBGrid1"), Splitter1);
+    Splitter1->addWidget(TreeView1);
+    Splitter1->addWidget(DBGrid1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({273, qMax(page->width() - 273, 1)});
+    layout->addWidget(Splitter1);
+
+    connect(tree, &CategoryTreeWidget::mouseClicked, this,
+            [this] { Command::run([this] { TreeView1Click(); }); });
+    auto *open = new DoubleClickFilter([this] { DBGrid1DblClick(); }, DBGrid1);
+    DBGrid1->viewport()->installEventFilter(open);
+    DBGrid1->horizontalHeader()->viewport()->installEventFilter(open);
+    DBGrid1->verticalHeader()->viewport()->installEventFilter(open);
+}
+
+void DocumentLibrary::buildPage5(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *tree = categoryTree(QStringLiteral("TreeView2"), page);
+    TreeView2 = tree;
+    TreeView2->setFixedWidth(273);
+    TreeView2->hide();
+    DBGrid8 = documentGrid(QStringLiteral("DBGrid8"), page);
+    layout->addWidget(TreeView2);
+    layout->addWidget(DBGrid8, 1);
+
+    connect(tree, &CategoryTreeWidget::mouseClicked, this,
+            [this] { Command::run([this] { TreeView2Click(); }); });
+    auto *open = new DoubleClickFilter([this] { DBGrid8DblClick(); }, DBGrid8);
+    DBGrid8->viewport()->installEventFilter(open);
+    DBGrid8->horizontalHeader()->viewport()->installEventFilter(open);
+    DBGrid8->verticalHeader()->viewport()->installEventFilter(open);
+}
+
+void DocumentLibrary::applyCategoryFilter(Dataset *documents, const QString &text) {
+    documents->reopen(categoryQuery, {text});
+}
+
+void DocumentLibrary::searchByName(Dataset *documents, const QString &text) {
+    documents->reopen(nameQuery, {text});
+}
+
+void DocumentLibrary::filterBySelectedNode(QTreeWidget *tree, Dataset *documents) {
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    if (selected.isEmpty())
+        return;
+    ss = selected.first()->text(0);
+    applyCategoryFilter(documents, ss);
+}
+
+void DocumentLibrary::TreeView1Click() {
+    filterBySelectedNode(TreeView1, dm->qdok);
+}
+
+void DocumentLibrary::TreeView2Click() {
+    filterBySelectedNode(TreeView2, dm->qkompdinst);
+}
+
+void DocumentLibrary::fixedCategory(const QString &text, bool showTrainings) {
+    m_showPage(5);
+    TreeView2->setVisible(showTrainings);
+    applyCategoryFilter(dm->qkompdinst, text);
+}
+
+void DocumentLibrary::AdvToolBarButton16Click() {
+    fixedCategory(QStringLiteral("Państwowa Inspekcja Pracy"), false);
+}
+
+void DocumentLibrary::AdvToolBarButton3Click() {
+    fixedCategory(QStringLiteral("BHP"), false);
+}
+
+void DocumentLibrary::AdvToolBarButton5Click() {
+    fixedCategory(QStringLiteral("Instrukcje BHP i PPOŻ"), false);
+}
+
+void DocumentLibrary::AdvToolBarButton4Click() {
+    fixedCategory(QStringLiteral("szkolenia"), true);
+}
+
+void DocumentLibrary::AdvToolBarButton2Click() {
+    szukajdok->Edit1->clear();
+    szukajdok->exec();
+    searchByName(dm->qdok, asciiLower(szukajdok->Edit1->text()));
+    m_showPage(0);
+    if (dm->qdok->recordCount() == 0) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                        QStringLiteral("Nie znalazłem żadnego dokumentu"), QMessageBox::Ok,
+                        DBGrid1->window());
+        box.exec();
+    }
+}
+
+QString DocumentLibrary::documentPath(const QString &programFolder, const QString &root,
+                                      const Dataset *documents) {
+    const bool hasRow = documents->isOpen() && documents->currentRow() >= 0;
+    const QVariant patch = hasRow ? documents->fieldValue(QStringLiteral("patch")) : QVariant();
+    const QVariant nazwa = hasRow ? documents->fieldValue(QStringLiteral("nazwa")) : QVariant();
+    if (patch.isNull() || nazwa.isNull())
+        throw DbError(
+            QStringLiteral("Could not convert variant of type (Null) into type (String)"));
+
+    QString folder = QDir::toNativeSeparators(programFolder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    QString tail = root + patch.toString() + nazwa.toString();
+    if (QDir::separator() == u'/')
+        tail.replace(u'\\', u'/');
+    return folder + tail;
+}
+
+void DocumentLibrary::openDocument(const QString &root, const Dataset *documents) {
+    const QUrl url = QUrl::fromLocalFile(documentPath(m_programFolder, root, documents));
+    if (QDesktopServices::openUrl(url))
+        return;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Platform plugins without desktop integration (offscreen, minimal, eglfs) open nothing;
+    // the desktop's own opener still can.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+#endif
+}
+
+void DocumentLibrary::DBGrid1DblClick() {
+    openDocument(QStringLiteral("druki\\"), dm->qdok);
+}
+
+void DocumentLibrary::DBGrid8DblClick() {
+    openDocument(QStringLiteral("dane\\"), dm->qkompdinst);
+}

@@ -1,0 +1,393 @@
+#include "DocumentFixture.h"
+
+#include "documents/CategoryTree.h"
+#include "ui/DbGrid.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTreeWidget>
+
+using fixture::ids;
+
+class DocumentLibraryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void pages();
+    void categoryFilter_data();
+    void categoryFilter();
+    void textIsNeverWrittenIntoTheQuery();
+    void clickFiltersKeyboardDoesNot();
+    void clickOnExpandButtonFiltersBySelectedNode();
+    void clickWithoutSelectedNode();
+    void fixedCategories_data();
+    void fixedCategories();
+    void documentPath_data();
+    void documentPath();
+    void doubleClickOpensDocument_data();
+    void doubleClickOpensDocument();
+    void nullValueCannotBeOpened_data();
+    void nullValueCannotBeOpened();
+    void ctrlDeleteRemovesTheEntryOnly_data();
+    void ctrlDeleteRemovesTheEntryOnly();
+
+private:
+    QStringList openedPaths() const;
+    QPoint rowCentre(const DbGrid *grid, int row) const;
+
+    QTemporaryDir m_stub;
+};
+
+void DocumentLibraryTest::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    // The desktop's opener stands in as a script that records what it was asked to open.
+    const QString script = m_stub.filePath(QStringLiteral("xdg-open"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", m_stub.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+}
+
+// The local paths the stub opener was handed since the last call.
+QStringList DocumentLibraryTest::openedPaths() const {
+    QFile log(m_stub.filePath(QStringLiteral("xdg-open.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (!line.isEmpty())
+            paths.append(QUrl(QString::fromUtf8(line)).toLocalFile());
+    }
+    log.remove();
+    return paths;
+}
+
+QPoint DocumentLibraryTest::rowCentre(const DbGrid *grid, int row) const {
+    return grid->visualRect(grid->model()->index(row, 0)).center();
+}
+
+void DocumentLibraryTest::pages() {
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    QCOMPARE(library.TreeView1->objectName(), QStringLiteral("TreeView1"));
+    QCOMPARE(library.TreeView1->indentation(), 19);
+    QCOMPARE(library.Splitter1->sizes().first(), 273);
+    QCOMPARE(library.DBGrid1->parentWidget(), library.Splitter1);
+    QCOMPARE(library.DBGrid1->dataSource(), dm->DataSource1);
+    QCOMPARE(library.DBGrid8->dataSource(), dm->DataSource3);
+    QVERIFY(!library.TreeView2->isVisibleTo(documents.host.widget(5)));
+    QCOMPARE(library.TreeView2->width(), 273);
+    QVERIFY(!documents.host.widget(5)->findChild<QSplitter *>());
+    for (DbGrid *grid : {library.DBGrid1, library.DBGrid8}) {
+        QVERIFY(!grid->isEditing());
+        QVERIFY(grid->confirmDelete());
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid->model()->columnCount(), 1);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Nazwa dokumentu"));
+        QCOMPARE(grid->font().pointSize(), 10);
+        QCOMPARE(grid->horizontalHeader()->font().pointSize(), 11);
+    }
+}
+
+void DocumentLibraryTest::categoryFilter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("part of a folder") << QStringLiteral("kadry") << QList<int>{1, 2, 9};
+    QTest::newRow("ASCII capitals match small letters")
+        << QStringLiteral("KADRY") << QList<int>{1, 2, 9};
+    QTest::newRow("ASCII in any case") << QStringLiteral("bHp") << QList<int>{3, 4};
+    QTest::newRow("Polish capital matches only itself")
+        << QStringLiteral("Żywność") << QList<int>{5};
+    QTest::newRow("Polish small letter matches only itself")
+        << QStringLiteral("żywność") << QList<int>{6};
+    QTest::newRow("% is any run") << QStringLiteral("k%y\\U") << QList<int>{1, 2};
+    QTest::newRow("_ is any one character") << QStringLiteral("k_dry\\u") << QList<int>{1, 2};
+    QTest::newRow("% at the end of the text") << QStringLiteral("100%") << QList<int>{7};
+    QTest::newRow("trailing blank kept") << QStringLiteral("kadry ") << QList<int>{};
+    QTest::newRow("empty text lists every row with a folder")
+        << QString() << QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
+    QTest::newRow("no such folder") << QStringLiteral("Faktury") << QList<int>{};
+}
+
+void DocumentLibraryTest::categoryFilter() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, expected);
+    fixture::Documents documents;
+    DocumentLibrary::applyCategoryFilter(dm->qdok, text);
+    QCOMPARE(ids(dm->qdok), expected);
+    QCOMPARE(dm->qdok->currentRow(), expected.isEmpty() ? -1 : 0);
+    QCOMPARE(documents.library->DBGrid1->model()->rowCount(), expected.size());
+}
+
+void DocumentLibraryTest::textIsNeverWrittenIntoTheQuery() {
+    fixture::Documents documents;
+    const QString text = QStringLiteral("x' or '1'='1");
+    DocumentLibrary::applyCategoryFilter(dm->qdok, text);
+    QCOMPARE(ids(dm->qdok), QList<int>{});
+    QVERIFY(!dm->qdok->sql().contains(text));
+    DocumentLibrary::searchByName(dm->qdok, text);
+    QCOMPARE(ids(dm->qdok), QList<int>{});
+    QVERIFY(!dm->qdok->sql().contains(text));
+}
+
+void DocumentLibraryTest::clickFiltersKeyboardDoesNot() {
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    loadCategoryTreeFromBytes(library.TreeView1, QByteArray("Kadry\n\tUmowy\n\tUrlopy\nBHP"));
+    library.TreeView1->expandAll();
+    QTreeWidgetItem *umowy = library.TreeView1->topLevelItem(0)->child(0);
+    QWidget *viewport = library.TreeView1->viewport();
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      library.TreeView1->visualItemRect(umowy).center());
+    QCOMPARE(ids(dm->qdok), QList<int>{1});
+    QCOMPARE(library.ss, QStringLiteral("Umowy"));
+
+    QTest::keyClick(library.TreeView1, Qt::Key_Down);
+    QCOMPARE(library.TreeView1->selectedItems().first()->text(0), QStringLiteral("Urlopy"));
+    QCOMPARE(ids(dm->qdok), QList<int>{1});
+    QCOMPARE(library.ss, QStringLiteral("Umowy"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(200, viewport->height() - 5));
+    QCOMPARE(library.TreeView1->selectedItems().first()->text(0), QStringLiteral("Urlopy"));
+    QCOMPARE(ids(dm->qdok), QList<int>{2});
+
+    dm->qdok->open();
+    QTest::mouseClick(viewport, Qt::RightButton, {},
+                      library.TreeView1->visualItemRect(umowy).center());
+    QCOMPARE(ids(dm->qdok).size(), 11);
+
+    // An edited caption is what the next click filters by.
+    library.TreeView1->topLevelItem(1)->setText(0, QStringLiteral("Żywność"));
+    QTest::mouseClick(
+        viewport, Qt::LeftButton, {},
+        library.TreeView1->visualItemRect(library.TreeView1->topLevelItem(1)).center());
+    QCOMPARE(ids(dm->qdok), QList<int>{5});
+    QCOMPARE(documents.host.currentIndex(), 0);
+}
+
+void DocumentLibraryTest::clickOnExpandButtonFiltersBySelectedNode() {
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(5);
+    library.AdvToolBarButton4Click();
+    loadCategoryTreeFromBytes(library.TreeView2,
+                              QByteArray("Wst\xEApne\nOkresowe\n\tPracownicy biurowi"));
+    QTreeWidgetItem *okresowe = library.TreeView2->topLevelItem(1);
+    library.TreeView2->setCurrentItem(library.TreeView2->topLevelItem(0));
+    QVERIFY(!okresowe->isExpanded());
+
+    const QRect row = library.TreeView2->visualItemRect(okresowe);
+    const QPoint button(row.left() - library.TreeView2->indentation() / 2, row.center().y());
+    QTest::mouseClick(library.TreeView2->viewport(), Qt::LeftButton, {}, button);
+    QVERIFY(okresowe->isExpanded());
+    QCOMPARE(library.TreeView2->selectedItems().first()->text(0), QStringLiteral("Wstępne"));
+    QCOMPARE(ids(dm->qkompdinst), QList<int>{5});
+    QCOMPARE(documents.host.currentIndex(), 5);
+    QVERIFY(library.TreeView2->isVisible());
+}
+
+void DocumentLibraryTest::clickWithoutSelectedNode() {
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("bhp"));
+    library.ss = QStringLiteral("bhp");
+    QTest::mouseClick(library.TreeView1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(ids(dm->qdok), (QList<int>{3, 4}));
+    QCOMPARE(library.ss, QStringLiteral("bhp"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void DocumentLibraryTest::fixedCategories_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("treeShown");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("Państwowa Inspekcja Pracy") << QStringLiteral("16") << false << QList<int>{1};
+    QTest::newRow("BHP") << QStringLiteral("3") << false << QList<int>{2, 3, 6};
+    QTest::newRow("Instrukcje BHP i PPOŻ") << QStringLiteral("5") << false << QList<int>{3};
+    QTest::newRow("Szkolenia") << QStringLiteral("4") << true << QList<int>{4, 5};
+}
+
+void DocumentLibraryTest::fixedCategories() {
+    QFETCH(QString, command);
+    QFETCH(bool, treeShown);
+    QFETCH(QList<int>, expected);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    const std::map<QString, std::function<void()>> commands{
+        {QStringLiteral("16"), [&library] { library.AdvToolBarButton16Click(); }},
+        {QStringLiteral("3"), [&library] { library.AdvToolBarButton3Click(); }},
+        {QStringLiteral("5"), [&library] { library.AdvToolBarButton5Click(); }},
+        {QStringLiteral("4"), [&library] { library.AdvToolBarButton4Click(); }},
+    };
+    // From page 0 with the trainings tree shown by an earlier "Szkolenia".
+    library.TreeView2->show();
+    documents.host.setCurrentIndex(0);
+    DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("kadry"));
+    commands.at(command)();
+    QCOMPARE(documents.host.currentIndex(), 5);
+    QCOMPARE(library.TreeView2->isVisible(), treeShown);
+    QCOMPARE(ids(dm->qkompdinst), expected);
+    QCOMPARE(ids(dm->qdok), (QList<int>{1, 2, 9}));
+}
+
+void DocumentLibraryTest::documentPath_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("folder and name")
+        << 1 << QStringLiteral("druki\\") << QStringLiteral("druki/Kadry/Umowy/Umowa o pracę.rtf");
+    QTest::newRow("empty folder") << 10 << QStringLiteral("druki\\")
+                                  << QStringLiteral("druki/Plik w korzeniu.rtf");
+    QTest::newRow("instruction root")
+        << 5 << QStringLiteral("dane\\") << QStringLiteral("dane/Żywność/Żółta kartka.rtf");
+    QTest::newRow("folder without a separator joins the name")
+        << 11 << QStringLiteral("druki\\")
+        << QStringLiteral("druki/Archiwum 2019/Stary dokument #1.rtf");
+}
+
+void DocumentLibraryTest::documentPath() {
+    QFETCH(int, id);
+    QFETCH(QString, root);
+    QFETCH(QString, tail);
+    fixture::Documents documents;
+    dm->qdok->moveTo(ids(dm->qdok).indexOf(id));
+    QCOMPARE(DocumentLibrary::documentPath(QStringLiteral("/opt/kompendor"), root, dm->qdok),
+             QStringLiteral("/opt/kompendor/") + tail);
+    QCOMPARE(DocumentLibrary::documentPath(QStringLiteral("/"), root, dm->qdok),
+             QStringLiteral("/") + tail);
+}
+
+void DocumentLibraryTest::doubleClickOpensDocument_data() {
+    QTest::addColumn<bool>("instructions");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("main list") << false << QStringLiteral("kadry") << 1
+                               << QStringLiteral("druki/Kadry/Urlopy/Wniosek urlopowy.rtf");
+    QTest::newRow("spaces, # and Polish letters")
+        << false << QStringLiteral("2019") << 0
+        << QStringLiteral("druki/Archiwum 2019/Stary dokument #1.rtf");
+    QTest::newRow("instruction list")
+        << true << QStringLiteral("szkolenia") << 0
+        << QStringLiteral("dane/szkolenia/Okresowe/Pracownicy biurowi/Okresowe biurowe.rtf");
+}
+
+void DocumentLibraryTest::doubleClickOpensDocument() {
+    QFETCH(bool, instructions);
+    QFETCH(QString, filter);
+    QFETCH(int, row);
+    QFETCH(QString, tail);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    DbGrid *grid = instructions ? library.DBGrid8 : library.DBGrid1;
+    documents.host.setCurrentIndex(instructions ? 5 : 0);
+    DocumentLibrary::applyCategoryFilter(instructions ? dm->qkompdinst : dm->qdok, filter);
+    openedPaths();
+
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(grid, row));
+    QCOMPARE(grid->dataset()->currentRow(), row);
+    QStringList opened;
+    QTRY_VERIFY((opened = openedPaths()).size() == 1);
+    QCOMPARE(opened.first(), documents.folder.path() + u'/' + tail);
+
+    // Below the rows the current document opens again.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       QPoint(20, grid->viewport()->height() - 5));
+    QTRY_VERIFY((opened = openedPaths()).size() == 1);
+    QCOMPARE(opened.first(), documents.folder.path() + u'/' + tail);
+}
+
+void DocumentLibraryTest::nullValueCannotBeOpened_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("id");
+
+    QTest::newRow("empty list") << QStringLiteral("Faktury") << 0;
+    QTest::newRow("NULL name") << QStringLiteral("kadry") << 9;
+    QTest::newRow("NULL folder") << QString() << 8;
+}
+
+void DocumentLibraryTest::nullValueCannotBeOpened() {
+    QFETCH(QString, filter);
+    QFETCH(int, id);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    if (filter.isNull())
+        dm->qdok->open();
+    else
+        DocumentLibrary::applyCategoryFilter(dm->qdok, filter);
+    if (id)
+        dm->qdok->moveTo(ids(dm->qdok).indexOf(id));
+    openedPaths();
+
+    QString message;
+    fixture::whenModal([&message](QWidget *modal) {
+        message = qobject_cast<QMessageBox *>(modal)->text();
+        modal->close();
+    });
+    QTest::mouseDClick(library.DBGrid1->viewport(), Qt::LeftButton, {},
+                       QPoint(20, library.DBGrid1->viewport()->height() - 5));
+    QCOMPARE(message,
+             QStringLiteral("Could not convert variant of type (Null) into type (String)."));
+    QTest::qWait(200);
+    QCOMPARE(openedPaths(), QStringList{});
+}
+
+void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly_data() {
+    QTest::addColumn<bool>("instructions");
+    QTest::addColumn<bool>("confirm");
+
+    QTest::newRow("main list, OK") << false << true;
+    QTest::newRow("main list, Cancel") << false << false;
+    QTest::newRow("instruction list, OK") << true << true;
+}
+
+void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly() {
+    QFETCH(bool, instructions);
+    QFETCH(bool, confirm);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    DbGrid *grid = instructions ? library.DBGrid8 : library.DBGrid1;
+    const QString file = documents.folder.filePath(instructions ? QStringLiteral("db/kompdinst.db")
+                                                                : QStringLiteral("db/varnel.db"));
+    documents.host.setCurrentIndex(instructions ? 5 : 0);
+    const int before = fixture::rowsInFile(file);
+    grid->dataset()->moveTo(ids(grid->dataset()).indexOf(instructions ? 2 : 1));
+    const QString document = DocumentLibrary::documentPath(
+        documents.folder.path(),
+        instructions ? QStringLiteral("dane\\") : QStringLiteral("druki\\"), grid->dataset());
+    QVERIFY(QDir().mkpath(QFileInfo(document).path()));
+    QFile(document).open(QIODevice::WriteOnly);
+
+    QString question;
+    fixture::whenModal([&question, confirm](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        question = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) ==
+                (confirm ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
+                button->click();
+        }
+    });
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(question, QStringLiteral("Delete record?"));
+    QCOMPARE(fixture::rowsInFile(file), confirm ? before - 1 : before);
+    QCOMPARE(grid->dataset()->recordCount(), confirm ? before - 1 : before);
+    QVERIFY(QFile::exists(document));
+}
+
+QTEST_MAIN(DocumentLibraryTest)
+#include "DocumentLibraryTest.moc"
