@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DataSource.h"
 #include "data/Field.h"
 
 #include <QAbstractTableModel>
@@ -9,7 +10,6 @@
 
 #include <vector>
 
-class DataSource;
 class Dataset;
 
 // One column of a data-bound grid: the field it shows, its title (empty: the field's name as
@@ -56,18 +56,23 @@ public:
     // Begins an edit of the current row (an insert on an empty dataset) and sets the field;
     // a value the field cannot take is shown through the command wrapper and the old value kept.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The same write for callers that run inside a command: a failure throws DbError.
+    void writeCell(const QModelIndex &index, const QVariant &value);
 
     // The text a cell shows for a value of a field kind: dates in the Polish form.
     static QString displayText(const QVariant &value, FieldKind kind);
 
 private:
     void connectDataset();
+    void detach();
     void lookUpFields();
 
     QPointer<DataSource> m_source;
     QList<DbColumn> m_columns;
-    std::vector<int> m_fieldIndex;           // per model column
-    std::vector<FieldKind> m_fieldKind;      // per model column
-    QMetaObject::Connection m_connections[7];
+    // Per model column, looked up after every reset because reopening can change the fields.
+    std::vector<int> m_fieldIndex;
+    std::vector<FieldKind> m_fieldKind;
+    std::vector<QString> m_fieldName;
+    std::vector<QMetaObject::Connection> m_connections;
     bool m_editable = false;
 };

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "data/DataSource.h"
+
 #include <QDateTimeEdit>
 #include <QPointer>
 #include <QVariant>
 
-class DataSource;
+#include <vector>
+
 class Dataset;
 
 // A date picker with a calendar popup that shows the date as dd.MM.yyyy and keeps the time of
 // day of the value it holds. It can be empty (an empty field), then it shows nothing. Unbound it
 // is a plain picker (setDateTime/dateTime); bound to a field of a data source it shows the
 // current record's value and a change by the user begins an edit and sets the field.
+//
+// The value is a naive date and time: setDateTime takes the date and time as given, whatever
+// their time zone, and dateTime() hands them back as UTC, the way the data store keeps them.
 class DbDatePicker : public QDateTimeEdit
 {
     Q_OBJECT
@@ -21,6 +27,7 @@ public:
     DataSource *dataSource() const { return m_source; }
     QString dataField() const { return m_field; }
 
+    void setDateTime(const QDateTime &dateTime);
     // The value as a field takes it: an invalid QVariant when empty, a QDateTime otherwise.
     QVariant value() const;
     void setValue(const QVariant &value);
@@ -32,15 +39,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchDataset();
     void showValue();
     void userChanged();
+    int fieldIndex() const;
 
     QPointer<DataSource> m_source;
     QString m_field;
+    std::vector<QMetaObject::Connection> m_connections;
     bool m_showing = false;
     bool m_dirty = false;
+    bool m_writing = false;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/DataSource.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
-class DataSource;
+#include <vector>
+
 class Dataset;
 
 // An edit box bound to one field of a data source's current record. It shows the field's value,
@@ -27,14 +30,16 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    void watchDataset();
     void showValue();
-    bool beginEdit();
+    void userEdited();
+    int fieldIndex() const;
 
     QPointer<DataSource> m_source;
     QString m_field;
+    std::vector<QMetaObject::Connection> m_connections;
     bool m_dirty = false;
-    bool m_showing = false;
+    bool m_beginning = false;
 };

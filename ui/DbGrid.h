@@ -2,6 +2,7 @@
 
 #include "ui/DatasetModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 class DataSource;
@@ -46,19 +47,33 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    bool handleKey(QKeyEvent *event);
+    void moveTo(const QModelIndex &target);
+    void commitEditor();
+    void discardEditor();
     void applyColumns();
-    void followCursor();
+    void followCursor(int column = -1);
+    void syncAfterForeignMove();
     void deleteCurrent();
+    void watchDataset();
 
     DatasetModel *m_model;
+    QPointer<QWidget> m_editor;
+    QList<int> m_widths; // of the defined columns, as the user left them
+    QMetaObject::Connection m_cursorConnection;
+    QMetaObject::Connection m_stateConnection;
     bool m_editing = false;
     bool m_confirmDelete = true;
     bool m_followingCursor = false;
+    bool m_applyingColumns = false;
     bool m_pressedOnCell = false;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/DataSource.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 
-class DataSource;
+#include <vector>
+
 class Dataset;
 
 // A multi-line text editor bound to one text field: a fixed-pitch font, no word wrap, a
@@ -26,22 +29,26 @@ public:
 
     void takeValue();
 
+    // The context menu: "Undo", "Redo", "Copy", "Cut", "Paste", "Select All".
+    QMenu *createContextMenu();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    void insertFromMimeData(const QMimeData *source) override;
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QMenu *createMenu();
+    void watchDataset();
     void showValue();
-    bool beginEdit();
+    void userEdited();
+    int fieldIndex() const;
 
     QPointer<DataSource> m_source;
     QString m_field;
+    std::vector<QMetaObject::Connection> m_connections;
     int m_rightMargin = 80;
     bool m_dirty = false;
     bool m_showing = false;
+    bool m_beginning = false;
 };
