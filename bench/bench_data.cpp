@@ -21,8 +21,7 @@ constexpr int kDocuments = 1'000'000;
 constexpr int kMasters = 10'000;
 constexpr int kDetails = 300'000;
 
-void exec(sqlite3 *db, const std::string &sql)
-{
+void exec(sqlite3 *db, const std::string &sql) {
     char *error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", error);
@@ -37,8 +36,7 @@ struct Files {
     QString documents = dir.filePath(QStringLiteral("dokumenty.db"));
     QString staff = dir.filePath(QStringLiteral("kadrel.db"));
 
-    Files()
-    {
+    Files() {
         sqlite3 *db = nullptr;
         sqlite3_open(documents.toUtf8().constData(), &db);
         exec(db, "CREATE TABLE dokumenty (id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -46,8 +44,8 @@ struct Files {
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO dokumenty (nazwa, patch) VALUES (?, ?)", -1, &insert,
                            nullptr);
-        const char *folders[] = {"Kadry\\Umowy\\", "BHP\\Szkolenia\\Instruktaż ogólny\\",
-                                 "Płace\\", "RODO\\Upoważnienia\\"};
+        const char *folders[] = {"Kadry\\Umowy\\", "BHP\\Szkolenia\\Instruktaż ogólny\\", "Płace\\",
+                                 "RODO\\Upoważnienia\\"};
         std::mt19937 random(7);
         for (int i = 0; i < kDocuments; ++i) {
             const std::string name =
@@ -84,16 +82,14 @@ struct Files {
     }
 };
 
-Files &files()
-{
+Files &files() {
     static Files instance;
     return instance;
 }
 
 const char *kDocumentQuery = "select * from dokumenty order by nazwa";
 
-void PlainLoopOpen(benchmark::State &state)
-{
+void PlainLoopOpen(benchmark::State &state) {
     sqlite3 *db = nullptr;
     sqlite3_open(files().documents.toUtf8().constData(), &db);
     for (auto _ : state) {
@@ -112,8 +108,7 @@ void PlainLoopOpen(benchmark::State &state)
 }
 BENCHMARK(PlainLoopOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void DatasetOpen(benchmark::State &state)
-{
+void DatasetOpen(benchmark::State &state) {
     Connection connection(QStringLiteral("ZConnection1"));
     connection.setDatabase(files().documents);
     Dataset documents(QStringLiteral("qdok"), &connection);
@@ -129,8 +124,7 @@ void DatasetOpen(benchmark::State &state)
 BENCHMARK(DatasetOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Heap bytes a row of the open document list takes, beside the UTF-8 text it holds.
-void RowStoreMemory(benchmark::State &state)
-{
+void RowStoreMemory(benchmark::State &state) {
     Connection connection(QStringLiteral("ZConnection1"));
     connection.setDatabase(files().documents);
     Dataset documents(QStringLiteral("qdok"), &connection);
@@ -171,8 +165,7 @@ struct Staff {
     DataSource source{QStringLiteral("dprac"), &employees};
     Dataset leave{QStringLiteral("ql4"), &connection};
 
-    explicit Staff(bool linked)
-    {
+    explicit Staff(bool linked) {
         connection.setDatabase(files().staff);
         employees.setSql(QStringLiteral("select * from pracownicy order by nazwiskoimie"));
         leave.setSql(QStringLiteral("select * from l4 order by dataroz"));
@@ -183,8 +176,7 @@ struct Staff {
     }
 };
 
-void MasterMove(benchmark::State &state)
-{
+void MasterMove(benchmark::State &state) {
     Staff staff(true);
     int row = 0;
     staff.employees.moveTo(1); // the first move builds the link index
@@ -197,8 +189,7 @@ void MasterMove(benchmark::State &state)
 BENCHMARK(MasterMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // What a re-filter would cost if it looked at every detail row.
-void FullScanOfDetail(benchmark::State &state)
-{
+void FullScanOfDetail(benchmark::State &state) {
     Staff staff(false);
     const int link = staff.leave.field(QStringLiteral("IDP"));
     qint64 key = 0;
@@ -214,8 +205,7 @@ BENCHMARK(FullScanOfDetail)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repo
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     files();

@@ -8,49 +8,49 @@
 #include <algorithm>
 
 Connection::Connection(const QString &name, QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     setObjectName(name);
 }
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     disconnect();
 }
 
-void Connection::setDatabase(const QString &path)
-{
+void Connection::setDatabase(const QString &path) {
     if (isConnected())
         throw DbError(QStringLiteral("Cannot change the database of an open connection"));
     m_path = path;
 }
 
-void Connection::connect()
-{
+void Connection::connect() {
     if (isConnected())
         return;
     sqlite3 *db = nullptr;
-    sqlite3_open(m_path.toUtf8().constData(), &db);
+    const int opened = sqlite3_open(m_path.toUtf8().constData(), &db);
     if (!db)
         throw DbError(QStringLiteral("SQL Error: out of memory"));
+    m_db = db;
+    // A file that cannot be opened is reported as the first statement on it would report it.
+    if (opened != SQLITE_OK) {
+        const DbError failure = error(opened);
+        sqlite3_close(db);
+        m_db = nullptr;
+        throw failure;
+    }
     for (const char *pragma : {"PRAGMA encoding = 'UTF-8'", "PRAGMA show_datatypes = ON"}) {
-        char *error = nullptr;
-        const int code = sqlite3_exec(db, pragma, nullptr, nullptr, &error);
+        char *handedBack = nullptr;
+        const int code = sqlite3_exec(db, pragma, nullptr, nullptr, &handedBack);
         if (code != SQLITE_OK) {
-            const QString message = error ? QString::fromUtf8(error)
-                                          : QString::fromUtf8(sqlite3_errstr(code)) +
-                                                QStringLiteral(": ") +
-                                                QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_free(error);
+            const DbError failure = error(code, handedBack);
+            sqlite3_free(handedBack);
             sqlite3_close(db);
-            throw DbError(QStringLiteral("SQL Error: ") + message);
+            m_db = nullptr;
+            throw failure;
         }
     }
-    m_db = db;
 }
 
-void Connection::disconnect()
-{
+void Connection::disconnect() {
     if (!isConnected())
         return;
     for (Dataset *dataset : std::vector<Dataset *>(m_datasets))
@@ -61,8 +61,7 @@ void Connection::disconnect()
     m_db = nullptr;
 }
 
-void Connection::startTransaction()
-{
+void Connection::startTransaction() {
     if (!m_autoCommit && m_transactions == 0)
         throw DbError(QStringLiteral("Invalid operation in non AutoCommit mode"));
     if (m_transactions == 0)
@@ -70,18 +69,15 @@ void Connection::startTransaction()
     ++m_transactions;
 }
 
-void Connection::commit()
-{
+void Connection::commit() {
     closeBracket();
 }
 
-void Connection::rollback()
-{
+void Connection::rollback() {
     closeBracket();
 }
 
-void Connection::closeBracket()
-{
+void Connection::closeBracket() {
     if (!isConnected())
         throw DbError(QStringLiteral("Connection is not opened yet"));
     if (m_autoCommit)
@@ -96,23 +92,20 @@ void Connection::closeBracket()
         m_autoCommit = true;
 }
 
-void Connection::throwError(int code, const char *handedBack) const
-{
+DbError Connection::error(int code, const char *handedBack) const {
     QString message;
     if (handedBack && *handedBack)
         message = QString::fromUtf8(handedBack);
     else
         message = QString::fromUtf8(sqlite3_errstr(code)) + QStringLiteral(": ") +
                   QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
-    throw DbError(QStringLiteral("SQL Error: ") + message);
+    return DbError(QStringLiteral("SQL Error: ") + message);
 }
 
-void Connection::addDataset(Dataset *dataset)
-{
+void Connection::addDataset(Dataset *dataset) {
     m_datasets.push_back(dataset);
 }
 
-void Connection::removeDataset(Dataset *dataset)
-{
+void Connection::removeDataset(Dataset *dataset) {
     m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), dataset), m_datasets.end());
 }

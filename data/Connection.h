@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DbError.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,8 +13,7 @@ class Dataset;
 // One database file: its SQLite handle, the auto-commit flag and the counter of nested
 // transaction brackets shared by every dataset on it. The brackets send nothing to the
 // file: SQLite stays in its own auto-commit mode, so each write is durable when it ends.
-class Connection : public QObject
-{
+class Connection : public QObject {
     Q_OBJECT
 public:
     explicit Connection(const QString &name, QObject *parent = nullptr);
@@ -34,9 +35,10 @@ public:
     int transactionCount() const { return m_transactions; }
     bool autoCommit() const { return m_autoCommit; }
 
-    // Throws the message for an SQLite failure: the text the failing call handed back,
-    // else the short text of the code and the connection's latest message.
-    [[noreturn]] void throwError(int code, const char *handedBack = nullptr) const;
+    // The failure SQLite reported: the text the failing call handed back, else the short text
+    // of the code and the connection's latest message.
+    DbError error(int code, const char *handedBack = nullptr) const;
+    [[noreturn]] void throwError(int code) const { throw error(code); }
 
     void addDataset(Dataset *dataset);
     void removeDataset(Dataset *dataset);

@@ -9,8 +9,7 @@ class Dataset;
 
 // The named point where controls and detail datasets bind to a dataset. Controls that hold
 // a value still being typed register a hook that a post runs first, so the value is taken.
-class DataSource : public QObject
-{
+class DataSource : public QObject {
     Q_OBJECT
 public:
     DataSource(const QString &name, Dataset *dataset, QObject *parent = nullptr);

@@ -15,11 +15,12 @@ namespace {
 
 const std::vector<char *> kNoRows;
 
-bool isNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+bool isNull(const QVariant &value) {
+    return !value.isValid() || value.isNull();
+}
 
 // An empty text value is kept as NULL where the file would store it so.
-void normalize(std::vector<QVariant> &values, const std::vector<Field> &fields)
-{
+void normalize(std::vector<QVariant> &values, const std::vector<Field> &fields) {
     for (size_t i = 0; i < values.size(); ++i) {
         const FieldKind kind = fields[i].kind;
         if ((kind == FieldKind::Memo && values[i].toString().isEmpty()) ||
@@ -33,62 +34,52 @@ void normalize(std::vector<QVariant> &values, const std::vector<Field> &fields)
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
-    , m_writer(connection, name)
-{
+    , m_writer(connection, name) {
     setObjectName(name);
     connection->addDataset(this);
 }
 
-Dataset::~Dataset()
-{
+Dataset::~Dataset() {
     if (m_connection)
         m_connection->removeDataset(this);
 }
 
-void Dataset::setSql(const QString &sql)
-{
+void Dataset::setSql(const QString &sql) {
     close();
     m_sql = sql;
     m_parameters.clear();
 }
 
 void Dataset::setMaster(DataSource *master, const QStringList &masterFields,
-                        const QStringList &linkFields)
-{
+                        const QStringList &linkFields) {
     m_master = master;
     m_masterFieldNames = masterFields;
     m_linkFieldNames = linkFields;
     master->addDetail(this);
 }
 
-void Dataset::addSource(DataSource *source)
-{
+void Dataset::addSource(DataSource *source) {
     m_sources.push_back(source);
 }
 
-void Dataset::releaseStatements()
-{
+void Dataset::releaseStatements() {
     m_writer.reset();
 }
 
-void Dataset::fail(const QString &message) const
-{
+void Dataset::fail(const QString &message) const {
     throw DbError(name() + QStringLiteral(": ") + message);
 }
 
-void Dataset::requireOpen() const
-{
+void Dataset::requireOpen() const {
     if (!isOpen())
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-int Dataset::fieldIndex(const QString &name) const
-{
+int Dataset::fieldIndex(const QString &name) const {
     return m_fieldByName.value(name.toLower(), -1);
 }
 
-int Dataset::field(const QString &name) const
-{
+int Dataset::field(const QString &name) const {
     const int index = fieldIndex(name);
     if (index < 0)
         fail(QStringLiteral("Field '%1' not found").arg(name));
@@ -96,8 +87,7 @@ int Dataset::field(const QString &name) const
 }
 
 // Prepares a query that must hold exactly one statement and binds its parameters as texts.
-sqlite3_stmt *Dataset::prepareQuery(const QString &sql, const QStringList &parameters)
-{
+sqlite3_stmt *Dataset::prepareQuery(const QString &sql, const QStringList &parameters) {
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("SQL Query is empty"));
     m_connection->connect();
@@ -105,8 +95,8 @@ sqlite3_stmt *Dataset::prepareQuery(const QString &sql, const QStringList &param
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    int code = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt,
-                                  &tail);
+    int code =
+        sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
     if (code != SQLITE_OK)
         m_connection->throwError(code);
     if (!stmt)
@@ -126,8 +116,7 @@ sqlite3_stmt *Dataset::prepareQuery(const QString &sql, const QStringList &param
     return stmt;
 }
 
-void Dataset::readRows()
-{
+void Dataset::readRows() {
     sqlite3_stmt *stmt = prepareQuery(m_sql, m_parameters);
     const int columns = sqlite3_column_count(stmt);
     m_fields.clear();
@@ -155,18 +144,14 @@ void Dataset::readRows()
         m_store.clear();
         m_fields.clear();
         m_fieldByName.clear();
-        try {
-            m_connection->throwError(code);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
-        }
+        const DbError failure = m_connection->error(code);
+        sqlite3_finalize(stmt);
+        throw failure;
     }
     sqlite3_finalize(stmt);
 }
 
-void Dataset::open()
-{
+void Dataset::open() {
     if (isOpen())
         return;
     readRows();
@@ -189,8 +174,7 @@ void Dataset::open()
     detailsAfterChange();
 }
 
-void Dataset::close()
-{
+void Dataset::close() {
     if (!isOpen())
         return;
     emit aboutToBeReset();
@@ -212,39 +196,32 @@ void Dataset::close()
     detailsAfterChange();
 }
 
-void Dataset::reopen(const QString &sql, const QStringList &parameters)
-{
+void Dataset::reopen(const QString &sql, const QStringList &parameters) {
     close();
     m_sql = sql;
     m_parameters = parameters;
     sqlite3_stmt *stmt = prepareQuery(m_sql, m_parameters);
     const int code = sqlite3_step(stmt);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        try {
-            m_connection->throwError(code);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
-        }
+        const DbError failure = m_connection->error(code);
+        sqlite3_finalize(stmt);
+        throw failure;
     }
     sqlite3_reset(stmt);
     sqlite3_finalize(stmt);
     open();
 }
 
-int Dataset::recordCount() const
-{
+int Dataset::recordCount() const {
     requireOpen();
     return static_cast<int>(m_visible.size());
 }
 
-int Dataset::rowCount() const
-{
+int Dataset::rowCount() const {
     return static_cast<int>(m_visible.size()) + (m_state == State::Inserting ? 1 : 0);
 }
 
-const char *Dataset::displayRow(int row) const
-{
+const char *Dataset::displayRow(int row) const {
     if (m_state == State::Inserting) {
         if (row == m_insertRow)
             return nullptr;
@@ -254,8 +231,7 @@ const char *Dataset::displayRow(int row) const
     return m_visible[static_cast<size_t>(row)];
 }
 
-QVariant Dataset::value(int row, int field) const
-{
+QVariant Dataset::value(int row, int field) const {
     if (row < 0 || row >= rowCount() || field < 0 || field >= static_cast<int>(m_fields.size()))
         return {};
     if ((m_state == State::Inserting && row == m_insertRow) ||
@@ -264,23 +240,19 @@ QVariant Dataset::value(int row, int field) const
     return PackedRow::value(displayRow(row), m_fields, field);
 }
 
-QVariant Dataset::fieldValue(const QString &name) const
-{
+QVariant Dataset::fieldValue(const QString &name) const {
     return fieldValue(field(name));
 }
 
-QVariant Dataset::fieldValue(int field) const
-{
+QVariant Dataset::fieldValue(int field) const {
     return value(m_cursor, field);
 }
 
-void Dataset::setFieldValue(const QString &name, const QVariant &value)
-{
+void Dataset::setFieldValue(const QString &name, const QVariant &value) {
     setFieldValue(field(name), value);
 }
 
-void Dataset::setFieldValue(int field, const QVariant &value)
-{
+void Dataset::setFieldValue(int field, const QVariant &value) {
     if (m_state != State::Inserting && m_state != State::Editing)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     m_pending[static_cast<size_t>(field)] = m_fields[static_cast<size_t>(field)].convert(value);
@@ -294,24 +266,21 @@ void Dataset::setFieldValue(int field, const QVariant &value)
                 detail->masterChanged();
 }
 
-void Dataset::setState(State state)
-{
+void Dataset::setState(State state) {
     if (m_state == state)
         return;
     m_state = state;
     emit stateChanged(state);
 }
 
-void Dataset::setCursor(int row)
-{
+void Dataset::setCursor(int row) {
     if (m_cursor == row)
         return;
     m_cursor = row;
     emit currentChanged(row);
 }
 
-void Dataset::moveTo(int row)
-{
+void Dataset::moveTo(int row) {
     if (!isOpen() || rowCount() == 0)
         return;
     row = std::clamp(row, 0, rowCount() - 1);
@@ -330,20 +299,17 @@ void Dataset::moveTo(int row)
     detailsAfterChange();
 }
 
-void Dataset::next()
-{
+void Dataset::next() {
     if (m_cursor + 1 < rowCount())
         moveTo(m_cursor + 1);
 }
 
-void Dataset::prior()
-{
+void Dataset::prior() {
     if (m_cursor > 0)
         moveTo(m_cursor - 1);
 }
 
-void Dataset::checkBrowseMode()
-{
+void Dataset::checkBrowseMode() {
     if (m_state != State::Inserting && m_state != State::Editing)
         return;
     if (m_modified)
@@ -352,18 +318,15 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
-void Dataset::insert()
-{
+void Dataset::insert() {
     beginNew(false);
 }
 
-void Dataset::append()
-{
+void Dataset::append() {
     beginNew(true);
 }
 
-void Dataset::beginNew(bool atEnd)
-{
+void Dataset::beginNew(bool atEnd) {
     requireOpen();
     checkBrowseMode();
     detailsBeforeChange();
@@ -403,8 +366,7 @@ void Dataset::beginNew(bool atEnd)
     emit stateChanged(m_state);
 }
 
-void Dataset::edit()
-{
+void Dataset::edit() {
     if (m_state == State::Inserting || m_state == State::Editing)
         return;
     requireOpen();
@@ -418,14 +380,12 @@ void Dataset::edit()
     setState(State::Editing);
 }
 
-void Dataset::prepareWriter()
-{
+void Dataset::prepareWriter() {
     if (!m_writer.isPrepared())
         m_writer.prepareFor(m_sql, m_fields);
 }
 
-void Dataset::post()
-{
+void Dataset::post() {
     for (DataSource *source : m_sources)
         source->takeEditorValues();
     if (m_state != State::Inserting && m_state != State::Editing)
@@ -439,16 +399,14 @@ void Dataset::post()
     detailsAfterChange();
 }
 
-size_t Dataset::storeIndexOf(const char *row) const
-{
+size_t Dataset::storeIndexOf(const char *row) const {
     for (size_t i = 0; i < m_store.size(); ++i)
         if (m_store[i].get() == row)
             return i;
     return m_store.size();
 }
 
-void Dataset::postInsert()
-{
+void Dataset::postInsert() {
     prepareWriter();
     std::vector<QVariant> values = m_pending;
     m_writer.applyDefaults(values);
@@ -463,8 +421,8 @@ void Dataset::postInsert()
     PackedRow::Ptr packed = PackedRow::pack(m_fields, values);
     Row row = packed.get();
     const bool before = !m_appending && m_insertRow < static_cast<int>(m_visible.size());
-    const size_t at = before ? storeIndexOf(m_visible[static_cast<size_t>(m_insertRow)])
-                             : m_store.size();
+    const size_t at =
+        before ? storeIndexOf(m_visible[static_cast<size_t>(m_insertRow)]) : m_store.size();
     m_store.insert(m_store.begin() + static_cast<std::ptrdiff_t>(at), std::move(packed));
     m_linkIndexValid = false;
     m_pending.clear();
@@ -483,8 +441,7 @@ void Dataset::postInsert()
     }
 }
 
-void Dataset::postEdit()
-{
+void Dataset::postEdit() {
     prepareWriter();
     const size_t current = static_cast<size_t>(m_cursor);
     const std::vector<QVariant> stored = PackedRow::values(m_visible[current], m_fields);
@@ -513,8 +470,7 @@ void Dataset::postEdit()
     }
 }
 
-void Dataset::cancel()
-{
+void Dataset::cancel() {
     if (m_state != State::Inserting && m_state != State::Editing)
         return;
     detailsBeforeChange();
@@ -537,15 +493,13 @@ void Dataset::cancel()
     detailsAfterChange();
 }
 
-void Dataset::cancelUpdates()
-{
+void Dataset::cancelUpdates() {
     cancel();
     if (isOpen())
         refilter(true);
 }
 
-void Dataset::remove()
-{
+void Dataset::remove() {
     requireOpen();
     if (m_state == State::Inserting) {
         cancel();
@@ -575,28 +529,24 @@ void Dataset::remove()
     detailsAfterChange();
 }
 
-void Dataset::detailsBeforeChange()
-{
+void Dataset::detailsBeforeChange() {
     for (DataSource *source : m_sources)
         for (Dataset *detail : source->details())
             detail->masterAboutToChange();
 }
 
-void Dataset::detailsAfterChange()
-{
+void Dataset::detailsAfterChange() {
     for (DataSource *source : m_sources)
         for (Dataset *detail : source->details())
             detail->masterChanged();
 }
 
-void Dataset::masterAboutToChange()
-{
+void Dataset::masterAboutToChange() {
     if (isOpen())
         checkBrowseMode();
 }
 
-void Dataset::masterChanged()
-{
+void Dataset::masterChanged() {
     if (!isOpen())
         return;
     checkBrowseMode();
@@ -605,14 +555,12 @@ void Dataset::masterChanged()
         refilter(true);
 }
 
-QVariant Dataset::masterValue(int pair) const
-{
+QVariant Dataset::masterValue(int pair) const {
     Dataset *master = m_master->dataset();
     return master->fieldValue(master->field(m_masterFieldNames[pair]));
 }
 
-Dataset::KeyKind Dataset::keyKind(int pair) const
-{
+Dataset::KeyKind Dataset::keyKind(int pair) const {
     const Field &link = m_fields[static_cast<size_t>(m_linkFields[static_cast<size_t>(pair)])];
     if (link.kind == FieldKind::Real)
         return KeyKind::Real;
@@ -621,8 +569,7 @@ Dataset::KeyKind Dataset::keyKind(int pair) const
     return KeyKind::Text;
 }
 
-qint64 Dataset::numberKey(const QVariant &value, int pair) const
-{
+qint64 Dataset::numberKey(const QVariant &value, int pair) const {
     const Field &link = m_fields[static_cast<size_t>(m_linkFields[static_cast<size_t>(pair)])];
     if (isNull(value))
         return 0;
@@ -647,17 +594,16 @@ qint64 Dataset::numberKey(const QVariant &value, int pair) const
     }
 }
 
-std::string Dataset::textKey(const QVariant &value) const
-{
+std::string Dataset::textKey(const QVariant &value) const {
     return isNull(value) ? std::string() : value.toString().toStdString();
 }
 
-bool Dataset::passesFilter(const char *row) const
-{
+bool Dataset::passesFilter(const char *row) const {
     if (!m_master || !m_master->dataset()->isOpen())
         return true;
     for (int pair = 0; pair < static_cast<int>(m_linkFields.size()); ++pair) {
-        const QVariant mine = PackedRow::value(row, m_fields, m_linkFields[static_cast<size_t>(pair)]);
+        const QVariant mine =
+            PackedRow::value(row, m_fields, m_linkFields[static_cast<size_t>(pair)]);
         const QVariant theirs = masterValue(pair);
         bool equal = false;
         try {
@@ -681,8 +627,7 @@ bool Dataset::passesFilter(const char *row) const
     return true;
 }
 
-void Dataset::buildLinkIndex()
-{
+void Dataset::buildLinkIndex() {
     m_numberIndex.clear();
     m_textIndex.clear();
     if (m_linkFields.size() == 1) {
@@ -700,8 +645,7 @@ void Dataset::buildLinkIndex()
 
 // The rows of the master's current key from the index, or null when the link must be
 // checked row by row (several link columns, or a real number).
-const std::vector<Dataset::Row> *Dataset::linkedRows() const
-{
+const std::vector<Dataset::Row> *Dataset::linkedRows() const {
     if (m_linkFields.size() != 1 || keyKind(0) == KeyKind::Real)
         return nullptr;
     auto *self = const_cast<Dataset *>(this);
@@ -722,8 +666,7 @@ const std::vector<Dataset::Row> *Dataset::linkedRows() const
     return it == m_textIndex.end() ? &kNoRows : &it->second;
 }
 
-void Dataset::refilter(bool keepCurrent)
-{
+void Dataset::refilter(bool keepCurrent) {
     if (!isOpen())
         return;
     const Row current = keepCurrent && m_cursor >= 0 && m_state == State::Browsing

@@ -26,8 +26,7 @@ struct sqlite3_stmt;
 // Rows are addressed in two ways: the record count counts the visible rows, while the
 // display rows (rowCount(), value(row, field)) also hold the pending new record while
 // inserting, which is what a grid shows.
-class Dataset : public QObject
-{
+class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Closed, Browsing, Inserting, Editing };
@@ -151,7 +150,7 @@ private:
 
     std::vector<QVariant> m_pending;
     bool m_modified = false;
-    int m_insertRow = -1;      // display row of the pending new record
+    int m_insertRow = -1; // display row of the pending new record
     int m_cursorBeforeInsert = -1;
     bool m_appending = false;
 

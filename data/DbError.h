@@ -5,8 +5,7 @@
 #include <exception>
 
 // A failure of the data store, carrying the exact message that the user is shown.
-class DbError : public std::exception
-{
+class DbError : public std::exception {
 public:
     explicit DbError(QString message);
 

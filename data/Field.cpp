@@ -12,11 +12,12 @@ namespace {
 
 const QDate kZeroDate(1899, 12, 30);
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads `count` digits at `pos`; false when any is missing.
-bool digits(std::string_view text, size_t pos, size_t count, int &out)
-{
+bool digits(std::string_view text, size_t pos, size_t count, int &out) {
     if (pos + count > text.size())
         return false;
     out = 0;
@@ -28,8 +29,7 @@ bool digits(std::string_view text, size_t pos, size_t count, int &out)
     return true;
 }
 
-bool parseWhole(std::string_view text, qint64 &out)
-{
+bool parseWhole(std::string_view text, qint64 &out) {
     if (text.empty())
         return false;
     size_t start = 0;
@@ -50,15 +50,13 @@ bool parseWhole(std::string_view text, qint64 &out)
     return true;
 }
 
-bool parseReal(std::string_view text, double &out)
-{
+bool parseReal(std::string_view text, double &out) {
     bool ok = false;
     out = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())).toDouble(&ok);
     return ok;
 }
 
-QVariant narrow(qint64 value, FieldKind kind)
-{
+QVariant narrow(qint64 value, FieldKind kind) {
     switch (kind) {
     case FieldKind::Int16:
         return QVariant(static_cast<int>(static_cast<qint16>(value)));
@@ -69,12 +67,13 @@ QVariant narrow(qint64 value, FieldKind kind)
     }
 }
 
-QDateTime utc(QDate date, QTime time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime utc(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
+}
 
 // Year, month, day and an optional time, each a run of digits, with "-", "/" or "\" between
 // the parts of the date, ":" between those of the time and one space between the two.
-QDateTime readLooseDateTime(std::string_view text)
-{
+QDateTime readLooseDateTime(std::string_view text) {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d+)[-/\\](\d+)[-/\\](\d+)(?: (\d+):(\d+)(?::(\d+)(?:\.(\d{1,3}))?)?)?$)"));
     const auto match = pattern.match(QString::fromLatin1(text.data(), qsizetype(text.size())));
@@ -94,8 +93,7 @@ QDateTime readLooseDateTime(std::string_view text)
     return utc(date, time);
 }
 
-QTime readLooseTime(std::string_view text)
-{
+QTime readLooseTime(std::string_view text) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^(\d+):(\d+)(?::(\d+)(?:\.(\d{1,3}))?)?$)"));
     const auto match = pattern.match(QString::fromLatin1(text.data(), qsizetype(text.size())));
@@ -106,8 +104,7 @@ QTime readLooseTime(std::string_view text)
 }
 
 // A number counts the days since 30 December 1899, its fraction being the time of day.
-QDateTime readDayNumber(std::string_view text)
-{
+QDateTime readDayNumber(std::string_view text) {
     double days = 0;
     if (!parseReal(text, days) || !std::isfinite(days) || std::fabs(days) > 3.0e6)
         return {};
@@ -116,21 +113,18 @@ QDateTime readDayNumber(std::string_view text)
     return utc(kZeroDate.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
 }
 
-QString text(const QVariant &value)
-{
+QString text(const QVariant &value) {
     return value.toString();
 }
 
-[[noreturn]] void invalid(const QString &what, const QVariant &value, const QString &field)
-{
+[[noreturn]] void invalid(const QString &what, const QVariant &value, const QString &field) {
     throw DbError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
                       .arg(text(value), what, field));
 }
 
 } // namespace
 
-QDateTime readDateTime(std::string_view text, FieldKind kind)
-{
+QDateTime readDateTime(std::string_view text, FieldKind kind) {
     QDateTime result;
     int year = 0, month = 0, day = 0;
     if (digits(text, 0, 4, year) && text.size() >= 10 && text[4] == '-' &&
@@ -170,13 +164,13 @@ QDateTime readDateTime(std::string_view text, FieldKind kind)
     return result;
 }
 
-Field Field::fromDeclaredType(const QString &name, const QString &declaredType)
-{
+Field Field::fromDeclaredType(const QString &name, const QString &declaredType) {
     Field field;
     field.name = name;
     QString type = declaredType.trimmed().toUpper();
     int size = 0;
-    static const QRegularExpression sized(QStringLiteral(R"(^(.*?)\s*\(\s*(\d+)\s*(?:,\s*\d+\s*)?\)$)"));
+    static const QRegularExpression sized(
+        QStringLiteral(R"(^(.*?)\s*\(\s*(\d+)\s*(?:,\s*\d+\s*)?\)$)"));
     if (const auto match = sized.match(type); match.hasMatch()) {
         type = match.captured(1);
         size = match.captured(2).toInt();
@@ -225,18 +219,15 @@ Field Field::fromDeclaredType(const QString &name, const QString &declaredType)
     return field;
 }
 
-bool Field::isInteger() const
-{
+bool Field::isInteger() const {
     return kind == FieldKind::Int16 || kind == FieldKind::Int32 || kind == FieldKind::Int64;
 }
 
-bool Field::isTemporal() const
-{
+bool Field::isTemporal() const {
     return kind == FieldKind::Date || kind == FieldKind::Time || kind == FieldKind::DateTime;
 }
 
-QVariant Field::fromText(std::string_view text) const
-{
+QVariant Field::fromText(std::string_view text) const {
     switch (kind) {
     case FieldKind::Int16:
     case FieldKind::Int32:
@@ -281,8 +272,7 @@ QVariant Field::fromText(std::string_view text) const
     return {};
 }
 
-QVariant Field::convert(const QVariant &value) const
-{
+QVariant Field::convert(const QVariant &value) const {
     if (!value.isValid() || value.isNull())
         return {};
     const bool isString = value.typeId() == QMetaType::QString;
@@ -306,8 +296,8 @@ QVariant Field::convert(const QVariant &value) const
     }
     case FieldKind::Real: {
         bool ok = false;
-        const double number = isString ? QString(trimmed).replace(u',', u'.').toDouble(&ok)
-                                       : value.toDouble(&ok);
+        const double number =
+            isString ? QString(trimmed).replace(u',', u'.').toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
             invalid(QStringLiteral("floating point"), value, name);
         return number;

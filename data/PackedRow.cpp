@@ -12,10 +12,11 @@ namespace {
 constexpr std::uint32_t kNull = 0x80000000u;
 constexpr std::uint32_t kOffset = 0x7fffffffu;
 
-const std::uint32_t *ends(const char *row) { return reinterpret_cast<const std::uint32_t *>(row); }
+const std::uint32_t *ends(const char *row) {
+    return reinterpret_cast<const std::uint32_t *>(row);
+}
 
-std::int64_t number(std::string_view data)
-{
+std::int64_t number(std::string_view data) {
     std::int64_t value = 0;
     std::memcpy(&value, data.data(), sizeof value);
     return value;
@@ -23,21 +24,20 @@ std::int64_t number(std::string_view data)
 
 } // namespace
 
-void Free::operator()(char *row) const { std::free(row); }
+void Free::operator()(char *row) const {
+    std::free(row);
+}
 
 Builder::Builder(const std::vector<Field> &fields)
-    : m_fields(fields)
-{
+    : m_fields(fields) {
     m_ends.reserve(fields.size());
 }
 
-void Builder::addNull()
-{
+void Builder::addNull() {
     m_ends.push_back(static_cast<std::uint32_t>(m_data.size()) | kNull);
 }
 
-void Builder::addText(std::string_view utf8)
-{
+void Builder::addText(std::string_view utf8) {
     const Field &field = m_fields[m_ends.size()];
     if (field.isText() || field.kind == FieldKind::Bytes || field.kind == FieldKind::Blob) {
         m_data.append(utf8);
@@ -47,16 +47,14 @@ void Builder::addText(std::string_view utf8)
     }
 }
 
-void Builder::addNumber(std::int64_t value)
-{
+void Builder::addNumber(std::int64_t value) {
     char raw[sizeof value];
     std::memcpy(raw, &value, sizeof value);
     m_data.append(raw, sizeof raw);
     m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
 }
 
-void Builder::add(const QVariant &value)
-{
+void Builder::add(const QVariant &value) {
     if (!value.isValid() || value.isNull()) {
         addNull();
         return;
@@ -104,8 +102,7 @@ void Builder::add(const QVariant &value)
     }
 }
 
-Ptr Builder::finish()
-{
+Ptr Builder::finish() {
     const size_t head = m_ends.size() * sizeof(std::uint32_t);
     char *row = static_cast<char *>(std::malloc(head + m_data.size() + 1));
     if (!row)
@@ -117,26 +114,25 @@ Ptr Builder::finish()
     return Ptr(row);
 }
 
-Ptr pack(const std::vector<Field> &fields, const std::vector<QVariant> &values)
-{
+Ptr pack(const std::vector<Field> &fields, const std::vector<QVariant> &values) {
     Builder builder(fields);
     for (const QVariant &value : values)
         builder.add(value);
     return builder.finish();
 }
 
-bool isNull(const char *row, int column) { return ends(row)[column] & kNull; }
+bool isNull(const char *row, int column) {
+    return ends(row)[column] & kNull;
+}
 
-std::string_view bytes(const char *row, int columns, int column)
-{
+std::string_view bytes(const char *row, int columns, int column) {
     const std::uint32_t *e = ends(row);
     const std::uint32_t begin = column == 0 ? 0 : (e[column - 1] & kOffset);
     const std::uint32_t end = e[column] & kOffset;
     return {row + columns * sizeof(std::uint32_t) + begin, end - begin};
 }
 
-QVariant value(const char *row, const std::vector<Field> &fields, int column)
-{
+QVariant value(const char *row, const std::vector<Field> &fields, int column) {
     if (isNull(row, column))
         return {};
     const int columns = static_cast<int>(fields.size());
@@ -172,8 +168,7 @@ QVariant value(const char *row, const std::vector<Field> &fields, int column)
     return {};
 }
 
-std::vector<QVariant> values(const char *row, const std::vector<Field> &fields)
-{
+std::vector<QVariant> values(const char *row, const std::vector<Field> &fields) {
     std::vector<QVariant> result;
     result.reserve(fields.size());
     for (int i = 0; i < static_cast<int>(fields.size()); ++i)
@@ -181,8 +176,7 @@ std::vector<QVariant> values(const char *row, const std::vector<Field> &fields)
     return result;
 }
 
-size_t size(const char *row, int columns)
-{
+size_t size(const char *row, int columns) {
     return columns * sizeof(std::uint32_t) + (columns ? (ends(row)[columns - 1] & kOffset) : 0) + 1;
 }
 

@@ -20,8 +20,7 @@ struct Free {
 using Ptr = std::unique_ptr<char, Free>;
 
 // Collects the values of one row, then packs them.
-class Builder
-{
+class Builder {
 public:
     explicit Builder(const std::vector<Field> &fields);
 

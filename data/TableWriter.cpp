@@ -10,18 +10,15 @@
 
 namespace {
 
-QString unquote(QString name)
-{
-    if (name.size() >= 2 &&
-        ((name.startsWith(u'"') && name.endsWith(u'"')) ||
-         (name.startsWith(u'[') && name.endsWith(u']')) ||
-         (name.startsWith(u'`') && name.endsWith(u'`'))))
+QString unquote(QString name) {
+    if (name.size() >= 2 && ((name.startsWith(u'"') && name.endsWith(u'"')) ||
+                             (name.startsWith(u'[') && name.endsWith(u']')) ||
+                             (name.startsWith(u'`') && name.endsWith(u'`'))))
         return name.mid(1, name.size() - 2);
     return name;
 }
 
-QString tableOf(const QString &query)
-{
+QString tableOf(const QString &query) {
     static const QRegularExpression from(
         QStringLiteral(R"(\bfrom\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+))"),
         QRegularExpression::CaseInsensitiveOption);
@@ -29,8 +26,7 @@ QString tableOf(const QString &query)
     return match.hasMatch() ? unquote(match.captured(1)) : QString();
 }
 
-QString columnText(sqlite3_stmt *stmt, int column)
-{
+QString columnText(sqlite3_stmt *stmt, int column) {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     return text ? QString::fromUtf8(text) : QString();
 }
@@ -39,17 +35,13 @@ QString columnText(sqlite3_stmt *stmt, int column)
 
 TableWriter::TableWriter(Connection *connection, QString datasetName)
     : m_connection(connection)
-    , m_datasetName(std::move(datasetName))
-{
-}
+    , m_datasetName(std::move(datasetName)) {}
 
-TableWriter::~TableWriter()
-{
+TableWriter::~TableWriter() {
     reset();
 }
 
-void TableWriter::reset()
-{
+void TableWriter::reset() {
     for (Statement *s : {&m_insert, &m_update, &m_delete}) {
         sqlite3_finalize(s->handle);
         *s = Statement();
@@ -60,8 +52,7 @@ void TableWriter::reset()
     m_autoNumber = -1;
 }
 
-void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fields)
-{
+void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fields) {
     reset();
     m_fields = fields;
     m_table = tableOf(query);
@@ -104,8 +95,8 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
         if (match < 0)
             continue;
         columnOfTable[match] = static_cast<int>(m_columns.size());
-        m_columns.push_back({f, table[match].name, table[match].defaultValue,
-                             table[match].hasDefault});
+        m_columns.push_back(
+            {f, table[match].name, table[match].defaultValue, table[match].hasDefault});
     }
 
     std::vector<std::pair<int, int>> primary; // (position in key, table column)
@@ -139,8 +130,7 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
     m_prepared = true;
 }
 
-sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text)
-{
+sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     if (cache.handle && cache.text == utf8) {
         sqlite3_reset(cache.handle);
@@ -150,8 +140,8 @@ sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text)
     sqlite3_finalize(cache.handle);
     cache = Statement();
     sqlite3_stmt *stmt = nullptr;
-    const int code = sqlite3_prepare_v2(m_connection->handle(), utf8.constData(), -1, &stmt,
-                                        nullptr);
+    const int code =
+        sqlite3_prepare_v2(m_connection->handle(), utf8.constData(), -1, &stmt, nullptr);
     if (code != SQLITE_OK)
         m_connection->throwError(code);
     cache.text = utf8;
@@ -159,8 +149,7 @@ sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text)
     return stmt;
 }
 
-void TableWriter::bind(sqlite3_stmt *stmt, int index, const QVariant &value, const Field &field)
-{
+void TableWriter::bind(sqlite3_stmt *stmt, int index, const QVariant &value, const Field &field) {
     auto bindText = [&](const QByteArray &text) {
         sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
@@ -212,16 +201,12 @@ void TableWriter::bind(sqlite3_stmt *stmt, int index, const QVariant &value, con
     }
 }
 
-void TableWriter::run(sqlite3_stmt *stmt)
-{
+void TableWriter::run(sqlite3_stmt *stmt) {
     const int code = sqlite3_step(stmt);
     if (code != SQLITE_DONE && code != SQLITE_ROW) {
-        try {
-            m_connection->throwError(code);
-        } catch (...) {
-            sqlite3_reset(stmt);
-            throw;
-        }
+        const DbError failure = m_connection->error(code);
+        sqlite3_reset(stmt);
+        throw failure;
     }
     sqlite3_reset(stmt);
     const int changed = sqlite3_changes(m_connection->handle());
@@ -231,8 +216,7 @@ void TableWriter::run(sqlite3_stmt *stmt)
                           .arg(changed));
 }
 
-void TableWriter::applyDefaults(std::vector<QVariant> &values)
-{
+void TableWriter::applyDefaults(std::vector<QVariant> &values) {
     std::vector<const Column *> wanted;
     QStringList expressions;
     for (const Column &column : m_columns) {
@@ -266,8 +250,7 @@ void TableWriter::applyDefaults(std::vector<QVariant> &values)
     m_connection->throwError(code);
 }
 
-void TableWriter::insert(const std::vector<QVariant> &values)
-{
+void TableWriter::insert(const std::vector<QVariant> &values) {
     QStringList names, marks;
     for (const Column &column : m_columns) {
         names << column.name;
@@ -282,8 +265,7 @@ void TableWriter::insert(const std::vector<QVariant> &values)
 }
 
 QString TableWriter::whereClause(const std::vector<QVariant> &stored,
-                                 std::vector<int> &boundKeys) const
-{
+                                 std::vector<int> &boundKeys) const {
     QStringList terms;
     for (int key : m_keys) {
         const Column &column = m_columns[key];
@@ -299,8 +281,7 @@ QString TableWriter::whereClause(const std::vector<QVariant> &stored,
 }
 
 void TableWriter::update(const std::vector<QVariant> &stored, const std::vector<QVariant> &values,
-                         bool changedOnly)
-{
+                         bool changedOnly) {
     std::vector<const Column *> written;
     QStringList assignments;
     for (const Column &column : m_columns) {
@@ -314,9 +295,8 @@ void TableWriter::update(const std::vector<QVariant> &stored, const std::vector<
         return;
     std::vector<int> boundKeys;
     const QString where = whereClause(stored, boundKeys);
-    sqlite3_stmt *stmt =
-        statement(m_update, QStringLiteral("UPDATE %1 SET %2").arg(m_table, assignments.join(u',')) +
-                                where);
+    sqlite3_stmt *stmt = statement(
+        m_update, QStringLiteral("UPDATE %1 SET %2").arg(m_table, assignments.join(u',')) + where);
     int index = 1;
     for (const Column *column : written)
         bind(stmt, index++, values[column->field], m_fields[column->field]);
@@ -325,8 +305,7 @@ void TableWriter::update(const std::vector<QVariant> &stored, const std::vector<
     run(stmt);
 }
 
-void TableWriter::remove(const std::vector<QVariant> &stored)
-{
+void TableWriter::remove(const std::vector<QVariant> &stored) {
     std::vector<int> boundKeys;
     const QString where = whereClause(stored, boundKeys);
     sqlite3_stmt *stmt = statement(m_delete, QStringLiteral("DELETE FROM %1").arg(m_table) + where);

@@ -13,8 +13,7 @@ class Connection;
 // Writes the rows of one dataset back to its table: learns the table's columns, key and
 // defaults from PRAGMA table_info, and keeps each of its three statements prepared while
 // the statement's text stays the same.
-class TableWriter
-{
+class TableWriter {
 public:
     TableWriter(Connection *connection, QString datasetName);
     ~TableWriter();

@@ -9,8 +9,7 @@ Tdm *dm = nullptr;
 namespace {
 
 Dataset *dataset(QObject *owner, const char *name, Connection *connection, const char *sql,
-                 Dataset::UpdateMode mode)
-{
+                 Dataset::UpdateMode mode) {
     auto *result = new Dataset(QString::fromLatin1(name), connection, owner);
     result->setSql(QString::fromLatin1(sql));
     result->setUpdateMode(mode);
@@ -20,8 +19,7 @@ Dataset *dataset(QObject *owner, const char *name, Connection *connection, const
 } // namespace
 
 Tdm::Tdm(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     setObjectName(QStringLiteral("dm"));
     ZConnection1 = new Connection(QStringLiteral("ZConnection1"), this);
     ZConnection4 = new Connection(QStringLiteral("ZConnection4"), this);
@@ -36,15 +34,15 @@ Tdm::Tdm(QObject *parent)
     qprac = dataset(this, "qprac", Zkompd, "select * from pracownicy order by nazwiskoimie",
                     Mode::AllColumns);
     ql4 = dataset(this, "ql4", Zkompd, "select * from l4 order by dataroz", Mode::AllColumns);
-    qspoz = dataset(this, "qspoz", Zkompd, "select * from spoznienia order by data",
-                    Mode::AllColumns);
+    qspoz =
+        dataset(this, "qspoz", Zkompd, "select * from spoznienia order by data", Mode::AllColumns);
     qurlop = dataset(this, "qurlop", Zkompd, "select * from urlopy order by od", Mode::AllColumns);
     qakta = dataset(this, "qakta", Zkompd, "select * from akta order by nazwiskoimie",
                     Mode::AllColumns);
-    qzatr = dataset(this, "qzatr", Zkompd, "select * from zatrudnienie order by od",
-                    Mode::AllColumns);
-    qkontr = dataset(this, "qkontr", Zkompd, "select * from kontr order by nazwa",
-                     Mode::AllColumns);
+    qzatr =
+        dataset(this, "qzatr", Zkompd, "select * from zatrudnienie order by od", Mode::AllColumns);
+    qkontr =
+        dataset(this, "qkontr", Zkompd, "select * from kontr order by nazwa", Mode::AllColumns);
 
     DataSource1 = new DataSource(QStringLiteral("DataSource1"), qdok, this);
     DataSource2 = new DataSource(QStringLiteral("DataSource2"), qdokelekt, this);
@@ -64,21 +62,18 @@ Tdm::Tdm(QObject *parent)
     qzatr->setMaster(dakta, {QStringLiteral("IDA")}, id);
 }
 
-Tdm::~Tdm()
-{
+Tdm::~Tdm() {
     for (Connection *connection : {ZConnection1, ZConnection4, ZConnection3, Zkompd})
         connection->disconnect();
 }
 
-void Tdm::setDatabaseFolder(const QString &programFolder)
-{
+void Tdm::setDatabaseFolder(const QString &programFolder) {
     ZConnection1->setDatabase(programFolder + QStringLiteral("/db/varnel.db"));
     Zkompd->setDatabase(programFolder + QStringLiteral("/db/kadrel.db"));
     ZConnection4->setDatabase(programFolder + QStringLiteral("/db/brenvik.db"));
     ZConnection3->setDatabase(programFolder + QStringLiteral("/db/kompdinst.db"));
 }
 
-std::vector<Dataset *> Tdm::openOrder() const
-{
+std::vector<Dataset *> Tdm::openOrder() const {
     return {qprac, ql4, qspoz, qurlop, qakta, qzatr, qkontr, qdokelekt, qdok, qkompdinst};
 }

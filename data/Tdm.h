@@ -10,8 +10,7 @@ class DataSource;
 
 // The data module: the four connections, the ten datasets and their data sources, and the
 // master–detail links between them. Everything else reaches the data through its members.
-class Tdm : public QObject
-{
+class Tdm : public QObject {
     Q_OBJECT
 public:
     explicit Tdm(QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +15,7 @@
 
 namespace {
 
-QString errorOf(const std::function<void()> &work)
-{
+QString errorOf(const std::function<void()> &work) {
     try {
         work();
     } catch (const DbError &error) {
@@ -26,8 +26,7 @@ QString errorOf(const std::function<void()> &work)
 
 } // namespace
 
-class DatasetTest : public QObject
-{
+class DatasetTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -49,6 +48,7 @@ private slots:
     void reopenBindsParameterAsText();
     void reopenWithBadTextLeavesDatasetClosed();
     void transactionBracketsCount();
+    void unreachableFileFailsConnect();
     void writeStatementIsPreparedOnce();
     void signalsFollowChanges();
 
@@ -60,8 +60,7 @@ private:
     std::unique_ptr<DataSource> m_source;
 };
 
-void DatasetTest::init()
-{
+void DatasetTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     const QString path = m_dir->filePath(QStringLiteral("kadry.db"));
     m_file = std::make_unique<SqlFile>(path);
@@ -77,8 +76,7 @@ void DatasetTest::init()
     m_source = std::make_unique<DataSource>(QStringLiteral("dosoby"), m_people.get());
 }
 
-void DatasetTest::cleanup()
-{
+void DatasetTest::cleanup() {
     m_source.reset();
     m_people.reset();
     m_connection.reset();
@@ -86,8 +84,7 @@ void DatasetTest::cleanup()
     m_dir.reset();
 }
 
-void DatasetTest::readsRowsInQueryOrder()
-{
+void DatasetTest::readsRowsInQueryOrder() {
     m_people->open();
     QCOMPARE(m_people->state(), Dataset::State::Browsing);
     QCOMPARE(m_people->recordCount(), 4);
@@ -103,20 +100,20 @@ void DatasetTest::readsRowsInQueryOrder()
     QVERIFY(m_people->fieldValue(QStringLiteral("datazat")).isNull());
 }
 
-void DatasetTest::refusesQueryText_data()
-{
+void DatasetTest::refusesQueryText_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "  " << "SQL Query is empty";
-    QTest::newRow("only a comment") << "-- nic" << "SQL Query is empty";
+    QTest::newRow("empty") << "  "
+                           << "SQL Query is empty";
+    QTest::newRow("only a comment") << "-- nic"
+                                    << "SQL Query is empty";
     QTest::newRow("two statements") << "select 1; select 2"
                                     << "Cannot execute more then one query";
     QTest::newRow("missing table") << "select * from nic"
                                    << "SQL Error: SQL logic error: no such table: nic";
 }
 
-void DatasetTest::refusesQueryText()
-{
+void DatasetTest::refusesQueryText() {
     QFETCH(QString, sql);
     QFETCH(QString, message);
     m_people->setSql(sql);
@@ -127,15 +124,13 @@ void DatasetTest::refusesQueryText()
     QCOMPARE(m_people->recordCount(), 4);
 }
 
-void DatasetTest::insertWritesEveryColumnAndNumbersTheRow()
-{
+void DatasetTest::insertWritesEveryColumnAndNumbersTheRow() {
     m_people->open();
     m_people->insert();
     QCOMPARE(m_people->state(), Dataset::State::Inserting);
     QCOMPARE(m_people->recordCount(), 4);
     m_people->setFieldValue(QStringLiteral("NAZWISKO"), QStringLiteral("Gęsiarz Łukasz"));
-    m_people->setFieldValue(QStringLiteral("DATAZAT"),
-                            QDateTime(QDate(2019, 3, 14), QTime(8, 30)));
+    m_people->setFieldValue(QStringLiteral("DATAZAT"), QDateTime(QDate(2019, 3, 14), QTime(8, 30)));
     m_people->post();
     QCOMPARE(m_people->state(), Dataset::State::Browsing);
     QCOMPARE(m_people->recordCount(), 5);
@@ -151,8 +146,7 @@ void DatasetTest::insertWritesEveryColumnAndNumbersTheRow()
              QStringLiteral("Gęsiarz Łukasz"));
 }
 
-void DatasetTest::insertPlacesRowAtCursorOrAtEnd()
-{
+void DatasetTest::insertPlacesRowAtCursorOrAtEnd() {
     m_people->open();
     m_people->moveTo(2);
     m_people->insert();
@@ -174,11 +168,11 @@ void DatasetTest::insertPlacesRowAtCursorOrAtEnd()
     m_people->insert();
     m_people->cancel();
     QCOMPARE(m_people->currentRow(), 1);
-    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from osoby")), QStringList{QStringLiteral("5")});
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from osoby")),
+             QStringList{QStringLiteral("5")});
 }
 
-void DatasetTest::editWritesAllOrChangedColumns()
-{
+void DatasetTest::editWritesAllOrChangedColumns() {
     m_people->open();
     m_file->exec(QStringLiteral("UPDATE osoby SET URLOP = 99 WHERE NAZWISKO = 'Łoś'"));
     m_people->moveTo(2);
@@ -200,8 +194,7 @@ void DatasetTest::editWritesAllOrChangedColumns()
              QStringList{QStringLiteral("99|∅")});
 }
 
-void DatasetTest::failedPostKeepsPendingRecord()
-{
+void DatasetTest::failedPostKeepsPendingRecord() {
     m_people->open();
     m_people->append();
     m_people->setFieldValue(QStringLiteral("URLOP"), 5);
@@ -217,8 +210,7 @@ void DatasetTest::failedPostKeepsPendingRecord()
              QStringList{QStringLiteral("Poprawiony|5")});
 }
 
-void DatasetTest::lockedFileChangesNothing()
-{
+void DatasetTest::lockedFileChangesNothing() {
     m_people->open();
     SqlFile other(m_dir->filePath(QStringLiteral("kadry.db")));
     QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -232,11 +224,11 @@ void DatasetTest::lockedFileChangesNothing()
     QCOMPARE(other.rows(QStringLiteral("select URLOP from osoby where ID = 3")),
              QStringList{QStringLiteral("13")});
     m_people->post();
-    QCOMPARE(other.rows(QStringLiteral("select URLOP from osoby where ID = 3")), QStringList{QStringLiteral("1")});
+    QCOMPARE(other.rows(QStringLiteral("select URLOP from osoby where ID = 3")),
+             QStringList{QStringLiteral("1")});
 }
 
-void DatasetTest::rowWithoutKeyMatchingTwiceIsReported()
-{
+void DatasetTest::rowWithoutKeyMatchingTwiceIsReported() {
     QVERIFY(m_file->exec(QStringLiteral(
         "CREATE TABLE wpisy (DATA DATE, ILE INTEGER, OPIS TEXT);"
         "INSERT INTO wpisy VALUES ('2019-01-01', 1, 'a'), ('2019-01-01', 1, 'b');")));
@@ -252,8 +244,7 @@ void DatasetTest::rowWithoutKeyMatchingTwiceIsReported()
              (QStringList{QStringLiteral("7|a"), QStringLiteral("7|a")}));
 }
 
-void DatasetTest::deleteFollowsCursorRules()
-{
+void DatasetTest::deleteFollowsCursorRules() {
     m_people->open();
     m_people->insert();
     m_people->remove();
@@ -275,11 +266,11 @@ void DatasetTest::deleteFollowsCursorRules()
     QVERIFY(m_people->fieldValue(QStringLiteral("NAZWISKO")).isNull());
     QCOMPARE(errorOf([&] { m_people->remove(); }),
              QStringLiteral("qosoby: Cannot perform this operation on an empty dataset"));
-    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from osoby")), QStringList{QStringLiteral("0")});
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from osoby")),
+             QStringList{QStringLiteral("0")});
 }
 
-void DatasetTest::editWithoutRowsBeginsInsert()
-{
+void DatasetTest::editWithoutRowsBeginsInsert() {
     QVERIFY(m_file->exec(QStringLiteral(
         "CREATE TABLE l4 (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDP INTEGER DEFAULT 0,"
         " DATAROZ DATE DEFAULT '2019-03-14', DATAZAK DATE)")));
@@ -297,29 +288,27 @@ void DatasetTest::editWithoutRowsBeginsInsert()
     QCOMPARE(leave.recordCount(), 1);
 }
 
-void DatasetTest::operationsOutsideTheirStateFail_data()
-{
+void DatasetTest::operationsOutsideTheirStateFail_data() {
     QTest::addColumn<bool>("open");
     QTest::addColumn<std::function<void(Dataset &)>>("operation");
     QTest::addColumn<QString>("message");
-    const QString closed = QStringLiteral("qosoby: Cannot perform this operation on a closed dataset");
-    QTest::newRow("insert closed") << false << std::function<void(Dataset &)>(&Dataset::insert)
-                                   << closed;
-    QTest::newRow("append closed") << false << std::function<void(Dataset &)>(&Dataset::append)
-                                   << closed;
-    QTest::newRow("delete closed") << false << std::function<void(Dataset &)>(&Dataset::remove)
-                                   << closed;
-    QTest::newRow("count closed")
-        << false << std::function<void(Dataset &)>([](Dataset &d) { d.recordCount(); }) << closed;
-    QTest::newRow("set while browsing")
-        << true << std::function<void(Dataset &)>([](Dataset &d) {
-               d.setFieldValue(QStringLiteral("URLOP"), 1);
-           })
-        << QStringLiteral("qosoby: Dataset not in edit or insert mode");
-    QTest::newRow("unknown column")
-        << true
-        << std::function<void(Dataset &)>([](Dataset &d) { d.fieldValue(QStringLiteral("PESEL")); })
-        << QStringLiteral("qosoby: Field 'PESEL' not found");
+    const QString closed =
+        QStringLiteral("qosoby: Cannot perform this operation on a closed dataset");
+    QTest::newRow("insert closed")
+        << false << std::function<void(Dataset &)>(&Dataset::insert) << closed;
+    QTest::newRow("append closed")
+        << false << std::function<void(Dataset &)>(&Dataset::append) << closed;
+    QTest::newRow("delete closed")
+        << false << std::function<void(Dataset &)>(&Dataset::remove) << closed;
+    QTest::newRow("count closed") << false << std::function<void(Dataset &)>([](Dataset &d) {
+        d.recordCount();
+    }) << closed;
+    QTest::newRow("set while browsing") << true << std::function<void(Dataset &)>([](Dataset &d) {
+        d.setFieldValue(QStringLiteral("URLOP"), 1);
+    }) << QStringLiteral("qosoby: Dataset not in edit or insert mode");
+    QTest::newRow("unknown column") << true << std::function<void(Dataset &)>([](Dataset &d) {
+        d.fieldValue(QStringLiteral("PESEL"));
+    }) << QStringLiteral("qosoby: Field 'PESEL' not found");
     QTest::newRow("integer typed as words")
         << true << std::function<void(Dataset &)>([](Dataset &d) {
                d.edit();
@@ -328,8 +317,7 @@ void DatasetTest::operationsOutsideTheirStateFail_data()
         << QStringLiteral("'dużo' is not a valid integer value for field 'URLOP'");
 }
 
-void DatasetTest::operationsOutsideTheirStateFail()
-{
+void DatasetTest::operationsOutsideTheirStateFail() {
     QFETCH(bool, open);
     QFETCH(std::function<void(Dataset &)>, operation);
     QFETCH(QString, message);
@@ -338,10 +326,10 @@ void DatasetTest::operationsOutsideTheirStateFail()
     QCOMPARE(errorOf([&] { operation(*m_people); }), message);
 }
 
-void DatasetTest::reopenBindsParameterAsText()
-{
+void DatasetTest::reopenBindsParameterAsText() {
     m_people->open();
-    const QString sql = QStringLiteral("select * from osoby where lower(nazwisko) like '%' || ? || '%'");
+    const QString sql =
+        QStringLiteral("select * from osoby where lower(nazwisko) like '%' || ? || '%'");
     m_people->reopen(sql, {QStringLiteral("Ż")});
     QCOMPARE(m_people->recordCount(), 1);
     m_people->reopen(sql, {QStringLiteral("' or 1=1 --")});
@@ -350,23 +338,23 @@ void DatasetTest::reopenBindsParameterAsText()
     QCOMPARE(m_people->recordCount(), 1);
 }
 
-void DatasetTest::reopenWithBadTextLeavesDatasetClosed()
-{
+void DatasetTest::reopenWithBadTextLeavesDatasetClosed() {
     m_people->open();
     QSignalSpy resets(m_people.get(), &Dataset::reset);
-    QVERIFY(errorOf([&] { m_people->reopen(QStringLiteral("select * from osoby where")); })
-                .startsWith(QStringLiteral("SQL Error: ")));
+    QVERIFY(errorOf([&] {
+                m_people->reopen(QStringLiteral("select * from osoby where"));
+            }).startsWith(QStringLiteral("SQL Error: ")));
     QVERIFY(!m_people->isOpen());
     QCOMPARE(m_people->rowCount(), 0);
     QVERIFY(resets.count() >= 1);
 }
 
-void DatasetTest::transactionBracketsCount()
-{
+void DatasetTest::transactionBracketsCount() {
     Connection &c = *m_connection;
     QCOMPARE(errorOf([&] { c.commit(); }), QStringLiteral("Connection is not opened yet"));
     m_people->open();
-    QCOMPARE(errorOf([&] { c.rollback(); }), QStringLiteral("Invalid operation in AutoCommit mode"));
+    QCOMPARE(errorOf([&] { c.rollback(); }),
+             QStringLiteral("Invalid operation in AutoCommit mode"));
     c.startTransaction();
     c.startTransaction();
     QCOMPARE(c.transactionCount(), 2);
@@ -381,12 +369,32 @@ void DatasetTest::transactionBracketsCount()
     QCOMPARE(c.transactionCount(), 0);
     QVERIFY(c.autoCommit());
     // A rollback undoes nothing: every post is durable when it ends.
-    QCOMPARE(m_file->rows(QStringLiteral("select URLOP from osoby where ID = 3")), QStringList{QStringLiteral("3")});
+    QCOMPARE(m_file->rows(QStringLiteral("select URLOP from osoby where ID = 3")),
+             QStringList{QStringLiteral("3")});
     QCOMPARE(m_people->fieldValue(QStringLiteral("URLOP")), QVariant(qlonglong(3)));
 }
 
-void DatasetTest::writeStatementIsPreparedOnce()
-{
+void DatasetTest::unreachableFileFailsConnect() {
+    Connection connection(QStringLiteral("ZConnection1"));
+    connection.setDatabase(m_dir->filePath(QStringLiteral("brak/varnel.db")));
+    QCOMPARE(
+        errorOf([&] { connection.connect(); }),
+        QStringLiteral("SQL Error: unable to open database file: unable to open database file"));
+    QVERIFY(!connection.isConnected());
+
+    QFile notADatabase(m_dir->filePath(QStringLiteral("notatka.db")));
+    QVERIFY(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
+    connection.setDatabase(notADatabase.fileName());
+    Dataset documents(QStringLiteral("qdok"), &connection);
+    documents.setSql(QStringLiteral("select * from dokumenty"));
+    QCOMPARE(errorOf([&] { documents.open(); }),
+             QStringLiteral("SQL Error: file is not a database: file is not a database"));
+    QVERIFY(!documents.isOpen());
+}
+
+void DatasetTest::writeStatementIsPreparedOnce() {
     m_people->open();
     for (int row = 0; row < 3; ++row) {
         m_people->moveTo(row);
@@ -400,11 +408,11 @@ void DatasetTest::writeStatementIsPreparedOnce()
         ++prepared;
     QCOMPARE(prepared, 1);
     QCOMPARE(m_file->rows(QStringLiteral("select URLOP from osoby order by ID")),
-             (QStringList{QStringLiteral("31"), QStringLiteral("26"), QStringLiteral("30"), QStringLiteral("32")}));
+             (QStringList{QStringLiteral("31"), QStringLiteral("26"), QStringLiteral("30"),
+                          QStringLiteral("32")}));
 }
 
-void DatasetTest::signalsFollowChanges()
-{
+void DatasetTest::signalsFollowChanges() {
     m_people->open();
     QSignalSpy inserted(m_people.get(), &Dataset::rowInserted);
     QSignalSpy removed(m_people.get(), &Dataset::rowRemoved);

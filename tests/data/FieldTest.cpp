@@ -1,11 +1,10 @@
-#include "data/DbError.h"
 #include "data/Field.h"
+#include "data/DbError.h"
 
 #include <QDateTime>
 #include <QTest>
 
-class FieldTest : public QObject
-{
+class FieldTest : public QObject {
     Q_OBJECT
 private slots:
     void kindFromDeclaredType_data();
@@ -20,8 +19,7 @@ private slots:
 
 Q_DECLARE_METATYPE(FieldKind)
 
-void FieldTest::kindFromDeclaredType_data()
-{
+void FieldTest::kindFromDeclaredType_data() {
     QTest::addColumn<QString>("declared");
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<int>("size");
@@ -55,8 +53,7 @@ void FieldTest::kindFromDeclaredType_data()
     QTest::newRow("no type") << "" << FieldKind::Text << 255;
 }
 
-void FieldTest::kindFromDeclaredType()
-{
+void FieldTest::kindFromDeclaredType() {
     QFETCH(QString, declared);
     QFETCH(FieldKind, kind);
     QFETCH(int, size);
@@ -66,15 +63,14 @@ void FieldTest::kindFromDeclaredType()
         QCOMPARE(field.size, size);
 }
 
-void FieldTest::readsStoredText_data()
-{
+void FieldTest::readsStoredText_data() {
     QTest::addColumn<QString>("declared");
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QVariant>("expected");
     const QDate pi(2019, 3, 14);
     QTest::newRow("date") << "DATE" << QByteArray("2019-03-14") << QVariant(pi);
-    QTest::newRow("date ignores time") << "DATE" << QByteArray("2019-03-14 08:30:00")
-                                       << QVariant(pi);
+    QTest::newRow("date ignores time")
+        << "DATE" << QByteArray("2019-03-14 08:30:00") << QVariant(pi);
     QTest::newRow("datetime") << "DATETIME" << QByteArray("2019-03-14 08:30:00")
                               << QVariant(QDateTime(pi, QTime(8, 30), Qt::UTC));
     QTest::newRow("datetime without seconds") << "DATETIME" << QByteArray("2019-03-14 08:30")
@@ -94,8 +90,8 @@ void FieldTest::readsStoredText_data()
     QTest::newRow("garbage is empty") << "DATE" << QByteArray("jutro") << QVariant();
     QTest::newRow("time") << "TIME" << QByteArray("08:30:15") << QVariant(QTime(8, 30, 15));
     QTest::newRow("integer") << "INTEGER" << QByteArray("-42") << QVariant(qlonglong(-42));
-    QTest::newRow("integer junk reads 0") << "INTEGER" << QByteArray("12abc")
-                                          << QVariant(qlonglong(0));
+    QTest::newRow("integer junk reads 0")
+        << "INTEGER" << QByteArray("12abc") << QVariant(qlonglong(0));
     QTest::newRow("smallint wraps") << "SMALLINT" << QByteArray("70000") << QVariant(4464);
     QTest::newRow("real") << "REAL" << QByteArray("2.5") << QVariant(2.5);
     QTest::newRow("real junk reads 0") << "REAL" << QByteArray("2,5") << QVariant(0.0);
@@ -106,8 +102,7 @@ void FieldTest::readsStoredText_data()
                                  << QVariant(QStringLiteral("Żółć gęślą jaźń"));
 }
 
-void FieldTest::readsStoredText()
-{
+void FieldTest::readsStoredText() {
     QFETCH(QString, declared);
     QFETCH(QByteArray, stored);
     QFETCH(QVariant, expected);
@@ -117,30 +112,28 @@ void FieldTest::readsStoredText()
     QCOMPARE(value, expected);
 }
 
-void FieldTest::convertsAssignedValue_data()
-{
+void FieldTest::convertsAssignedValue_data() {
     QTest::addColumn<QString>("declared");
     QTest::addColumn<QVariant>("assigned");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("text to integer") << "INTEGER" << QVariant(QStringLiteral(" 26 "))
-                                     << QVariant(qlonglong(26));
-    QTest::newRow("empty text makes integer null") << "INTEGER" << QVariant(QString())
-                                                   << QVariant();
+    QTest::newRow("text to integer")
+        << "INTEGER" << QVariant(QStringLiteral(" 26 ")) << QVariant(qlonglong(26));
+    QTest::newRow("empty text makes integer null")
+        << "INTEGER" << QVariant(QString()) << QVariant();
     QTest::newRow("comma decimal") << "REAL" << QVariant(QStringLiteral("12,5")) << QVariant(12.5);
-    QTest::newRow("date keeps the day") << "DATE"
-                                        << QVariant(QDateTime(QDate(2019, 3, 14), QTime(8, 30)))
-                                        << QVariant(QDate(2019, 3, 14));
-    QTest::newRow("polish date text") << "DATE" << QVariant(QStringLiteral("14.03.2019"))
-                                      << QVariant(QDate(2019, 3, 14));
-    QTest::newRow("date to datetime") << "DATETIME" << QVariant(QDate(2019, 3, 14))
-                                      << QVariant(QDateTime(QDate(2019, 3, 14), QTime(0, 0),
-                                                            Qt::UTC));
+    QTest::newRow("date keeps the day")
+        << "DATE" << QVariant(QDateTime(QDate(2019, 3, 14), QTime(8, 30)))
+        << QVariant(QDate(2019, 3, 14));
+    QTest::newRow("polish date text")
+        << "DATE" << QVariant(QStringLiteral("14.03.2019")) << QVariant(QDate(2019, 3, 14));
+    QTest::newRow("date to datetime")
+        << "DATETIME" << QVariant(QDate(2019, 3, 14))
+        << QVariant(QDateTime(QDate(2019, 3, 14), QTime(0, 0), Qt::UTC));
     QTest::newRow("text stays") << "VARCHAR(5)" << QVariant(QStringLiteral("Łódź"))
                                 << QVariant(QStringLiteral("Łódź"));
 }
 
-void FieldTest::convertsAssignedValue()
-{
+void FieldTest::convertsAssignedValue() {
     QFETCH(QString, declared);
     QFETCH(QVariant, assigned);
     QFETCH(QVariant, expected);
@@ -148,21 +141,22 @@ void FieldTest::convertsAssignedValue()
     QCOMPARE(field.convert(assigned), expected);
 }
 
-void FieldTest::refusesValueThatDoesNotFit_data()
-{
+void FieldTest::refusesValueThatDoesNotFit_data() {
     QTest::addColumn<QString>("declared");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("integer") << "INTEGER" << "dwa"
+    QTest::newRow("integer") << "INTEGER"
+                             << "dwa"
                              << "'dwa' is not a valid integer value for field 'URLOP'";
-    QTest::newRow("real") << "REAL" << "1.2.3"
+    QTest::newRow("real") << "REAL"
+                          << "1.2.3"
                           << "'1.2.3' is not a valid floating point value for field 'URLOP'";
-    QTest::newRow("date") << "DATE" << "31.02.2019"
+    QTest::newRow("date") << "DATE"
+                          << "31.02.2019"
                           << "'31.02.2019' is not a valid date value for field 'URLOP'";
 }
 
-void FieldTest::refusesValueThatDoesNotFit()
-{
+void FieldTest::refusesValueThatDoesNotFit() {
     QFETCH(QString, declared);
     QFETCH(QString, typed);
     QFETCH(QString, message);

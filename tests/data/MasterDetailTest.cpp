@@ -11,8 +11,7 @@
 #include <memory>
 
 // Employees and their sick leave, linked by the employee's number.
-class MasterDetailTest : public QObject
-{
+class MasterDetailTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -39,8 +38,7 @@ private:
     std::unique_ptr<DataSource> m_leaveSource;
 };
 
-void MasterDetailTest::init()
-{
+void MasterDetailTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     const QString path = m_dir->filePath(QStringLiteral("kadrel.db"));
     m_file = std::make_unique<SqlFile>(path);
@@ -61,8 +59,7 @@ void MasterDetailTest::init()
     m_leaveSource = std::make_unique<DataSource>(QStringLiteral("dl4"), m_leave.get());
 }
 
-void MasterDetailTest::cleanup()
-{
+void MasterDetailTest::cleanup() {
     m_leaveSource.reset();
     m_leave.reset();
     m_staffSource.reset();
@@ -72,8 +69,7 @@ void MasterDetailTest::cleanup()
     m_dir.reset();
 }
 
-QStringList MasterDetailTest::detailDates() const
-{
+QStringList MasterDetailTest::detailDates() const {
     QStringList dates;
     const int field = m_leave->field(QStringLiteral("DATAROZ"));
     for (int row = 0; row < m_leave->rowCount(); ++row)
@@ -81,8 +77,7 @@ QStringList MasterDetailTest::detailDates() const
     return dates;
 }
 
-void MasterDetailTest::detailFollowsMasterInMemory()
-{
+void MasterDetailTest::detailFollowsMasterInMemory() {
     m_leave->open();
     QCOMPARE(m_leave->recordCount(), 5); // master closed: every row passes
     m_staff->open();
@@ -100,8 +95,7 @@ void MasterDetailTest::detailFollowsMasterInMemory()
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
 }
 
-void MasterDetailTest::insertTakesMastersKey()
-{
+void MasterDetailTest::insertTakesMastersKey() {
     m_staff->open();
     m_leave->open();
     m_staff->moveTo(1);
@@ -111,11 +105,11 @@ void MasterDetailTest::insertTakesMastersKey()
     m_leave->setFieldValue(QStringLiteral("DATAROZ"), QDate(2019, 4, 1));
     m_leave->post();
     QCOMPARE(m_leave->recordCount(), 3);
-    QCOMPARE(m_file->rows(QStringLiteral("select IDP from l4 where ID = 6")), QStringList{QStringLiteral("2")});
+    QCOMPARE(m_file->rows(QStringLiteral("select IDP from l4 where ID = 6")),
+             QStringList{QStringLiteral("2")});
 }
 
-void MasterDetailTest::insertWhileMasterInsertsLinksToZero()
-{
+void MasterDetailTest::insertWhileMasterInsertsLinksToZero() {
     m_staff->open();
     m_leave->open();
     m_staff->append();
@@ -126,11 +120,11 @@ void MasterDetailTest::insertWhileMasterInsertsLinksToZero()
     m_staff->post();
     QCOMPARE(m_staff->fieldValue(QStringLiteral("ID")), QVariant(qlonglong(3)));
     QCOMPARE(m_leave->recordCount(), 0);
-    QCOMPARE(m_file->rows(QStringLiteral("select IDP from l4 where ID = 6")), QStringList{QStringLiteral("0")});
+    QCOMPARE(m_file->rows(QStringLiteral("select IDP from l4 where ID = 6")),
+             QStringList{QStringLiteral("0")});
 }
 
-void MasterDetailTest::newMasterGetsItsNumberAndEmptyDetail()
-{
+void MasterDetailTest::newMasterGetsItsNumberAndEmptyDetail() {
     m_staff->open();
     m_leave->open();
     m_staff->insert();
@@ -141,14 +135,14 @@ void MasterDetailTest::newMasterGetsItsNumberAndEmptyDetail()
     QCOMPARE(m_leave->recordCount(), 0);
 }
 
-void MasterDetailTest::masterMovePostsOrCancelsPendingDetail()
-{
+void MasterDetailTest::masterMovePostsOrCancelsPendingDetail() {
     m_staff->open();
     m_leave->open();
     m_leave->append();
     m_staff->next();
     QCOMPARE(m_leave->state(), Dataset::State::Browsing);
-    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from l4")), QStringList{QStringLiteral("5")});
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from l4")),
+             QStringList{QStringLiteral("5")});
 
     m_leave->append();
     m_leave->setFieldValue(QStringLiteral("DATAROZ"), QDate(2019, 5, 5));
@@ -158,8 +152,7 @@ void MasterDetailTest::masterMovePostsOrCancelsPendingDetail()
     QCOMPARE(m_leave->recordCount(), 1);
 }
 
-void MasterDetailTest::deletedMasterLeavesRowsThatNoNewMasterShows()
-{
+void MasterDetailTest::deletedMasterLeavesRowsThatNoNewMasterShows() {
     m_staff->open();
     m_leave->open();
     m_staff->last();
@@ -173,8 +166,7 @@ void MasterDetailTest::deletedMasterLeavesRowsThatNoNewMasterShows()
     QCOMPARE(m_leave->recordCount(), 0);
 }
 
-void MasterDetailTest::detailWithoutMasterRowsShowsUnlinkedRows()
-{
+void MasterDetailTest::detailWithoutMasterRowsShowsUnlinkedRows() {
     m_file->exec(QStringLiteral("DELETE FROM pracownicy"));
     m_staff->open();
     m_leave->open();
@@ -185,8 +177,7 @@ void MasterDetailTest::detailWithoutMasterRowsShowsUnlinkedRows()
     m_leave->cancel();
 }
 
-void MasterDetailTest::missingLinkColumnFailsOpen()
-{
+void MasterDetailTest::missingLinkColumnFailsOpen() {
     m_leave->setSql(QStringLiteral("select ID, DATAROZ from l4"));
     m_staff->open();
     try {

@@ -8,12 +8,10 @@
 
 // A database file of a test, written and read over the plain sqlite3 API so that what the
 // data store did is checked against the file itself.
-class SqlFile
-{
+class SqlFile {
 public:
     explicit SqlFile(const QString &path)
-        : m_path(path)
-    {
+        : m_path(path) {
         sqlite3_open(path.toUtf8().constData(), &m_db);
     }
     ~SqlFile() { sqlite3_close(m_db); }
@@ -22,8 +20,7 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
-    bool exec(const QString &sql)
-    {
+    bool exec(const QString &sql) {
         char *error = nullptr;
         const int code = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
         if (code != SQLITE_OK)
@@ -33,8 +30,7 @@ public:
     }
 
     // The rows of a query, each as its values joined by "|" (NULL as "∅").
-    QStringList rows(const QString &sql)
-    {
+    QStringList rows(const QString &sql) {
         QStringList result;
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {

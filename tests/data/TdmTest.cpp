@@ -12,8 +12,7 @@
 #include <QTest>
 
 // The data module over files made from the bundled scripts.
-class TdmTest : public QObject
-{
+class TdmTest : public QObject {
     Q_OBJECT
 private slots:
     void opensEveryDatasetOverBundledSchema();
@@ -24,8 +23,7 @@ private:
     void makeDatabases(const QString &folder, bool withStaff = true);
 };
 
-void TdmTest::makeDatabases(const QString &folder, bool withStaff)
-{
+void TdmTest::makeDatabases(const QString &folder, bool withStaff) {
     QDir(folder).mkpath(QStringLiteral("db"));
     auto script = [](const QString &name) {
         QFile file(QStringLiteral(SQL_DIR "/") + name);
@@ -44,8 +42,7 @@ void TdmTest::makeDatabases(const QString &folder, bool withStaff)
     }
 }
 
-void TdmTest::opensEveryDatasetOverBundledSchema()
-{
+void TdmTest::opensEveryDatasetOverBundledSchema() {
     QTemporaryDir dir;
     makeDatabases(dir.path());
     Tdm module;
@@ -68,8 +65,7 @@ void TdmTest::opensEveryDatasetOverBundledSchema()
     QCOMPARE(module.ql4->recordCount(), 1);
 }
 
-void TdmTest::staffDatasetsShareOneTransactionCounter()
-{
+void TdmTest::staffDatasetsShareOneTransactionCounter() {
     QTemporaryDir dir;
     makeDatabases(dir.path());
     Tdm module;
@@ -84,8 +80,7 @@ void TdmTest::staffDatasetsShareOneTransactionCounter()
     QVERIFY(module.Zkompd->autoCommit());
 }
 
-void TdmTest::missingFileIsCreatedAndOpenNamesTable()
-{
+void TdmTest::missingFileIsCreatedAndOpenNamesTable() {
     QTemporaryDir dir;
     makeDatabases(dir.path(), false);
     Tdm module;
