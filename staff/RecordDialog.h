@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The frame the staff dialogs share: a modal form created once and reused, centred on the
+// screen, with no close box and a bar along the bottom holding "Ok" and "Anuluj". Only those
+// two buttons end it: Esc and the window manager's close do nothing, because ending without
+// one of them would leave the record pending. Each button runs its handler through the
+// command wrapper, so a failure is shown and the dialog stays open.
+class RecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecordDialog(const QString &name, const QString &title, QSize clientSize, bool resizable,
+                 QWidget *parent = nullptr);
+
+    QWidget *body() const { return m_body; }
+    QPushButton *btnOk;
+    QPushButton *btnAnuluj;
+
+    // The "Ok" and "Anuluj" commands; they throw on failure.
+    virtual void btnOkClick() = 0;
+    virtual void btnAnulujClick() = 0;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // A label placed as the buddy of `control`, which takes its text as accessible name.
+    static QLabel *addLabel(const QString &text, QWidget *control);
+
+private:
+    QWidget *m_body;
+};

@@ -1,0 +1,235 @@
+#include "staff/StaffRegister.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "staff/ShowMessage.h"
+#include "staff/Tdodl4.h"
+#include "staff/Tdodprac.h"
+#include "staff/Tdodspoz.h"
+#include "staff/Tdodurlop.h"
+#include "ui/Command.h"
+#include "ui/DbGrid.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont fontOf(const QString &family, int pixelSize, const QFont &base) {
+    QFont font = base;
+    if (QFontDatabase::hasFamily(family))
+        font.setFamily(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 4, 4, 4);
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+StaffRegister::StaffRegister(QWidget *page, QObject *parent)
+    : QObject(parent)
+    , DBGridPrac(new DbGrid(page))
+    , btnDodajPrac(button(QStringLiteral("btnDodajPrac"), QStringLiteral("Dodaj"),
+                          &StaffRegister::btnDodajPracClick))
+    , btnEdytujPrac(button(QStringLiteral("btnEdytujPrac"), QStringLiteral("Edytuj"),
+                           &StaffRegister::btnEdytujPracClick))
+    , btnUsunPrac(button(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
+                         &StaffRegister::btnUsunPracClick))
+    , PageControlWpisy(new QTabWidget(page))
+    , TabSheetL4(nullptr)
+    , TabSheetSpoz(nullptr)
+    , TabSheetUrlop(nullptr)
+    , DBGridL4(entryGrid(QStringLiteral("DBGridL4"),
+                         {{QStringLiteral("DATAROZ"), QStringLiteral("Data rozpoczęcia"), 168},
+                          {QStringLiteral("DATAZAK"), QStringLiteral("Data zakończenia"), 203}}))
+    , DBGridSpoz(
+          entryGrid(QStringLiteral("DBGridSpoz"), {{QStringLiteral("DATA"), QString(), 128},
+                                                   {QStringLiteral("OPIS"), QString(), 243}}))
+    , DBGridUrlop(entryGrid(QStringLiteral("DBGridUrlop"),
+                            {{QStringLiteral("od"), QStringLiteral("Od"), 189},
+                             {QStringLiteral("do"), QStringLiteral("Do"), 183}}))
+    , btnDodajL4(button(QStringLiteral("btnDodajL4"), QStringLiteral("Dodaj"),
+                        &StaffRegister::btnDodajL4Click))
+    , btnEdytujL4(button(QStringLiteral("btnEdytujL4"), QStringLiteral("Edytuj"),
+                         &StaffRegister::btnEdytujL4Click))
+    , btnUsunL4(button(QStringLiteral("btnUsunL4"), QStringLiteral("Usuń"),
+                       &StaffRegister::btnUsunL4Click))
+    , btnDodajSpoz(button(QStringLiteral("btnDodajSpoz"), QStringLiteral("Dodaj"),
+                          &StaffRegister::btnDodajSpozClick))
+    , btnEdytujSpoz(button(QStringLiteral("btnEdytujSpoz"), QStringLiteral("Edytuj"),
+                           &StaffRegister::btnEdytujSpozClick))
+    , btnUsunSpoz(button(QStringLiteral("btnUsunSpoz"), QStringLiteral("Usuń"),
+                         &StaffRegister::btnUsunSpozClick))
+    , btnDodajUrlop(button(QStringLiteral("btnDodajUrlop"), QStringLiteral("Dodaj"),
+                           &StaffRegister::btnDodajUrlopClick))
+    , btnEdytujUrlop(button(QStringLiteral("btnEdytujUrlop"), QStringLiteral("Edytuj"),
+                            &StaffRegister::btnEdytujUrlopClick))
+    , btnUsunUrlop(button(QStringLiteral("btnUsunUrlop"), QStringLiteral("Usuń"),
+                          &StaffRegister::btnUsunUrlopClick)) {
+    setObjectName(QStringLiteral("staffRegister"));
+
+    DBGridPrac->setObjectName(QStringLiteral("DBGridPrac"));
+    DBGridPrac->setAccessibleName(QStringLiteral("Pracownicy"));
+    DBGridPrac->setFont(fontOf(QStringLiteral("Tahoma"), 13, DBGridPrac->font()));
+    DBGridPrac->horizontalHeader()->setFont(
+        fontOf(QStringLiteral("Tahoma"), 11, DBGridPrac->font()));
+    DBGridPrac->setColumns(
+        {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("NAZWISKO I IMIĘ"), 255},
+         {QStringLiteral("forma"), QStringLiteral("STANOWISKO"), 355},
+         {QStringLiteral("DATAZAT"), QStringLiteral("DATA ZATRUDNIENIA"), 133},
+         {QStringLiteral("DATAKONCAUMOWY"), QStringLiteral("DATA KOŃCA UMOWY"), 133},
+         {QStringLiteral("URLOP"), QString(), 64}});
+    // A double click opens the employee as "Edytuj" does.
+    connect(DBGridPrac, &DbGrid::doubleClicked, this, [this] { DBGridPracDblClick(); });
+
+    PageControlWpisy->setObjectName(QStringLiteral("PageControlWpisy"));
+    PageControlWpisy->setAccessibleName(QStringLiteral("Wpisy pracownika"));
+    PageControlWpisy->setFixedWidth(401);
+    PageControlWpisy->setTabPosition(QTabWidget::South);
+    PageControlWpisy->setUsesScrollButtons(false);
+    PageControlWpisy->setFont(fontOf(QStringLiteral("Arial"), 13, PageControlWpisy->font()));
+    TabSheetL4 = entryTab(QStringLiteral("TabSheetL4"), QStringLiteral("L4"), DBGridL4,
+                          {btnDodajL4, btnEdytujL4, btnUsunL4});
+    TabSheetSpoz = entryTab(QStringLiteral("TabSheetSpoz"), QStringLiteral("Spóźnienia"),
+                            DBGridSpoz, {btnDodajSpoz, btnEdytujSpoz, btnUsunSpoz});
+    TabSheetUrlop = entryTab(QStringLiteral("TabSheetUrlop"), QStringLiteral("Urlopy"), DBGridUrlop,
+                             {btnDodajUrlop, btnEdytujUrlop, btnUsunUrlop});
+    PageControlWpisy->setCurrentWidget(TabSheetUrlop);
+
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(DBGridPrac, 1);
+    left->addLayout(buttonRow({btnDodajPrac, btnEdytujPrac, btnUsunPrac}));
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(left, 1);
+    layout->addWidget(PageControlWpisy);
+
+    if (dm)
+        bindData();
+}
+
+QPushButton *StaffRegister::button(const QString &name, const QString &caption,
+                                   void (StaffRegister::*command)()) {
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setFixedSize(100, 51);
+    connect(button, &QPushButton::clicked, this,
+            [this, command] { Command::run([this, command] { (this->*command)(); }); });
+    return button;
+}
+
+// Entry grids keep the default options: editing in place with the grid keys, and Ctrl+Delete
+// asking first.
+DbGrid *StaffRegister::entryGrid(const QString &name, const QList<DbColumn> &columns) {
+    auto *grid = new DbGrid;
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    grid->setEditing(true);
+    grid->setConfirmDelete(true);
+    return grid;
+}
+
+QWidget *StaffRegister::entryTab(const QString &name, const QString &caption, DbGrid *grid,
+                                 const QList<QPushButton *> &buttons) {
+    auto *tab = new QWidget;
+    tab->setObjectName(name);
+    tab->setAccessibleName(caption);
+    grid->setAccessibleName(caption);
+    auto *bar = new QWidget(tab);
+    bar->setFixedHeight(64);
+    bar->setLayout(buttonRow(buttons));
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(grid, 1);
+    PageControlWpisy->addTab(tab, caption);
+    return tab;
+}
+
+void StaffRegister::bindData() {
+    DBGridPrac->setDataSource(dm->dprac);
+    DBGridL4->setDataSource(dm->dl4);
+    DBGridSpoz->setDataSource(dm->dspoz);
+    DBGridUrlop->setDataSource(dm->durlop);
+}
+
+void StaffRegister::btnDodajPracClick() {
+    dm->qprac->connection()->startTransaction();
+    dm->qprac->insert();
+    dodprac->exec();
+}
+
+// On an empty list the edit begins a new employee, and the dialog opens on it.
+void StaffRegister::btnEdytujPracClick() {
+    dm->qprac->connection()->startTransaction();
+    dm->qprac->edit();
+    dodprac->exec();
+}
+
+void StaffRegister::btnUsunPracClick() {
+    if (dm->qprac->recordCount() < 1) {
+        showMessage(QStringLiteral("Wybierz pracownika"));
+        return;
+    }
+    dm->qprac->remove();
+}
+
+void StaffRegister::DBGridPracDblClick() {
+    btnEdytujPracClick();
+}
+
+void StaffRegister::btnDodajL4Click() {
+    dodl4->addEntry();
+}
+
+void StaffRegister::btnEdytujL4Click() {
+    dodl4->editEntry();
+}
+
+void StaffRegister::btnUsunL4Click() {
+    if (dm->ql4->recordCount() > 0)
+        dm->ql4->remove();
+}
+
+void StaffRegister::btnDodajSpozClick() {
+    dodspoz->addEntry();
+}
+
+void StaffRegister::btnEdytujSpozClick() {
+    dodspoz->editEntry();
+}
+
+void StaffRegister::btnUsunSpozClick() {
+    if (dm->qspoz->recordCount() > 0)
+        dm->qspoz->remove();
+}
+
+void StaffRegister::btnDodajUrlopClick() {
+    dodurlop->addEntry();
+}
+
+void StaffRegister::btnEdytujUrlopClick() {
+    dodurlop->editEntry();
+}
+
+void StaffRegister::btnUsunUrlopClick() {
+    if (dm->qurlop->recordCount() > 0)
+        dm->qurlop->remove();
+}

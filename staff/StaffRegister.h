@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/DatasetModel.h"
+
+#include <QList>
+#include <QObject>
+
+class DbGrid;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The staff register page: the employee list with its commands on the left, and on the right
+// the tabs with the sick-leave, lateness and leave entries of the current employee. Builds its
+// widgets into the given page and owns the page's commands; every button and grid event runs
+// through the command wrapper. The dialogs are the global instances `dodprac`, `dodl4`,
+// `dodspoz` and `dodurlop`.
+class StaffRegister : public QObject {
+    Q_OBJECT
+public:
+    explicit StaffRegister(QWidget *page, QObject *parent = nullptr);
+
+    // Binds the four grids to the data module's data sources; the constructor does so when
+    // the data module already exists.
+    void bindData();
+
+    // Employees.
+    DbGrid *DBGridPrac;
+    QPushButton *btnDodajPrac;
+    QPushButton *btnEdytujPrac;
+    QPushButton *btnUsunPrac;
+    // The entry tabs.
+    QTabWidget *PageControlWpisy;
+    QWidget *TabSheetL4;
+    QWidget *TabSheetSpoz;
+    QWidget *TabSheetUrlop;
+    DbGrid *DBGridL4;
+    DbGrid *DBGridSpoz;
+    DbGrid *DBGridUrlop;
+    QPushButton *btnDodajL4;
+    QPushButton *btnEdytujL4;
+    QPushButton *btnUsunL4;
+    QPushButton *btnDodajSpoz;
+    QPushButton *btnEdytujSpoz;
+    QPushButton *btnUsunSpoz;
+    QPushButton *btnDodajUrlop;
+    QPushButton *btnEdytujUrlop;
+    QPushButton *btnUsunUrlop;
+
+    // The commands; each throws on failure.
+    void btnDodajPracClick();
+    void btnEdytujPracClick();
+    void btnUsunPracClick();
+    void DBGridPracDblClick();
+    void btnDodajL4Click();
+    void btnEdytujL4Click();
+    void btnUsunL4Click();
+    void btnDodajSpozClick();
+    void btnEdytujSpozClick();
+    void btnUsunSpozClick();
+    void btnDodajUrlopClick();
+    void btnEdytujUrlopClick();
+    void btnUsunUrlopClick();
+
+private:
+    QPushButton *button(const QString &name, const QString &caption,
+                        void (StaffRegister::*command)());
+    DbGrid *entryGrid(const QString &name, const QList<DbColumn> &columns);
+    QWidget *entryTab(const QString &name, const QString &caption, DbGrid *grid,
+                      const QList<QPushButton *> &buttons);
+};

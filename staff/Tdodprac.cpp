@@ -1,0 +1,81 @@
+#include "staff/Tdodprac.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "ui/DbDatePicker.h"
+#include "ui/DbEdit.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+Tdodprac *dodprac = nullptr;
+
+Tdodprac::Tdodprac(QWidget *parent)
+    : RecordDialog(QStringLiteral("dodprac"), QStringLiteral("dodprac"), QSize(467, 402), false,
+                   parent)
+    , PageControl1(new QTabWidget(body()))
+    , TabSheet1(new QWidget(PageControl1))
+    , editNazwiskoImie(new DbEdit(TabSheet1))
+    , pickerDataZat(new DbDatePicker(TabSheet1))
+    , pickerDataKoncaUmowy(new DbDatePicker(TabSheet1))
+    , editUrlop(new DbEdit(TabSheet1))
+    , editUrlopuZaost(new DbEdit(TabSheet1))
+    , editForma(new DbEdit(TabSheet1)) {
+    QFont dialogFont = font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        dialogFont.setFamily(QStringLiteral("Tahoma"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Dane pracownika"));
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Dane pracownika"));
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->addWidget(PageControl1);
+
+    editNazwiskoImie->setObjectName(QStringLiteral("editNazwiskoImie"));
+    pickerDataZat->setObjectName(QStringLiteral("pickerDataZat"));
+    pickerDataKoncaUmowy->setObjectName(QStringLiteral("pickerDataKoncaUmowy"));
+    editUrlop->setObjectName(QStringLiteral("editUrlop"));
+    editUrlopuZaost->setObjectName(QStringLiteral("editUrlopuZaost"));
+    editForma->setObjectName(QStringLiteral("editForma"));
+
+    auto *grid = new QGridLayout(TabSheet1);
+    grid->addWidget(addLabel(QStringLiteral("Nazwisko i imię"), editNazwiskoImie), 0, 0, 1, 2);
+    grid->addWidget(editNazwiskoImie, 1, 0, 1, 2);
+    grid->addWidget(addLabel(QStringLiteral("Data zatrudnienia"), pickerDataZat), 2, 0);
+    grid->addWidget(addLabel(QStringLiteral("Data końca umowy"), pickerDataKoncaUmowy), 2, 1);
+    grid->addWidget(pickerDataZat, 3, 0);
+    grid->addWidget(pickerDataKoncaUmowy, 3, 1);
+    grid->addWidget(addLabel(QStringLiteral("Liczba dni urlopu"), editUrlop), 4, 0);
+    grid->addWidget(addLabel(QStringLiteral("Pozostała liczba dni urlopu"), editUrlopuZaost), 4, 1);
+    grid->addWidget(editUrlop, 5, 0);
+    grid->addWidget(editUrlopuZaost, 5, 1);
+    grid->addWidget(addLabel(QStringLiteral("Stanowisko"), editForma), 6, 0, 1, 2);
+    grid->addWidget(editForma, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
+
+    editNazwiskoImie->bind(dm->dprac, QStringLiteral("NAZWISKOIMIE"));
+    pickerDataZat->bind(dm->dprac, QStringLiteral("DATAZAT"));
+    pickerDataKoncaUmowy->bind(dm->dprac, QStringLiteral("DATAKONCAUMOWY"));
+    editUrlop->bind(dm->dprac, QStringLiteral("URLOP"));
+    editUrlopuZaost->bind(dm->dprac, QStringLiteral("URLOPUZAOST"));
+    editForma->bind(dm->dprac, QStringLiteral("forma"));
+}
+
+void Tdodprac::btnOkClick() {
+    dm->qprac->post();
+    dm->qprac->connection()->commit();
+    accept();
+}
+
+void Tdodprac::btnAnulujClick() {
+    dm->qprac->cancel();
+    dm->qprac->connection()->rollback();
+    done(Rejected);
+}
