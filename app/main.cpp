@@ -1,22 +1,69 @@
-#include "data/Dataset.h"
-#include "data/DbError.h"
+#include "app/SlateClassico.h"
+#include "app/Tgl.h"
+#include "contractors/Tdodajkontr.h"
 #include "data/Tdm.h"
+#include "documents/Tszukajdok.h"
+#include "personnel/Tdodakta.h"
+#include "personnel/Tdodzatr.h"
+#include "staff/Tdodl4.h"
+#include "staff/Tdodprac.h"
+#include "staff/Tdodspoz.h"
+#include "staff/Tdodurlop.h"
+#include "ui/Command.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    Tdm module;
-    dm = &module;
-    try {
-        dm->setDatabaseFolder(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
-        for (Dataset *dataset : dm->openOrder())
-            dataset->open();
-    } catch (const DbError &error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Kompendor BHP 2019"), error.message());
-    }
-    return 0;
+#include <memory>
+
+namespace {
+
+template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *parent) {
+    auto form = std::make_unique<Form>(parent);
+    instance = form.get();
+    return form;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // The browser engine shares its graphics context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    // The title of every error box.
+    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+
+    Command::run([&application] { SlateClassico::apply(application); });
+
+    // The forms live for the whole run and go in the reverse order of their making: the
+    // dialogs, the data module, then the main window. A top-level main window owns its
+    // task-bar button.
+    std::unique_ptr<Tgl> window;
+    std::unique_ptr<Tdm> module;
+    std::unique_ptr<Tszukajdok> search;
+    std::unique_ptr<Tdodajkontr> contractor;
+    std::unique_ptr<Tdodl4> sickLeave;
+    std::unique_ptr<Tdodprac> employee;
+    std::unique_ptr<Tdodspoz> lateness;
+    std::unique_ptr<Tdodurlop> leave;
+    std::unique_ptr<Tdodakta> personnelFile;
+    std::unique_ptr<Tdodzatr> employment;
+    const bool created = Command::run([&] {
+        window = create(gl, nullptr);
+        module = std::make_unique<Tdm>();
+        dm = module.get();
+        window->bindDataSources();
+        search = create(szukajdok, window.get());
+        contractor = create(dodajkontr, window.get());
+        sickLeave = create(dodl4, window.get());
+        employee = create(dodprac, window.get());
+        lateness = create(dodspoz, window.get());
+        leave = create(dodurlop, window.get());
+        personnelFile = create(dodakta, window.get());
+        employment = create(dodzatr, window.get());
+    });
+    if (!created)
+        return 1;
+
+    window->showMaximized();
+    return application.exec();
 }

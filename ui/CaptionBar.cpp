@@ -18,8 +18,7 @@ constexpr int ButtonWidth = 46;
 constexpr int GlyphSize = 10;
 
 // The caption buttons' marks, drawn in the palette's text colour so they suit any look.
-QIcon glyphIcon(Glyph glyph, const QColor &colour)
-{
+QIcon glyphIcon(Glyph glyph, const QColor &colour) {
     QIcon result;
     for (const qreal ratio : {1.0, 2.0}) {
         QPixmap pixmap(QSize(GlyphSize, GlyphSize) * ratio);
@@ -38,9 +37,8 @@ QIcon glyphIcon(Glyph glyph, const QColor &colour)
             break;
         case Glyph::Restore:
             painter.drawRect(box.adjusted(0, 2, -2, 0));
-            painter.drawPolyline(QPolygonF({QPointF(2.5, 2.5), QPointF(2.5, 0.5),
-                                            QPointF(9.5, 0.5), QPointF(9.5, 7.5),
-                                            QPointF(7.5, 7.5)}));
+            painter.drawPolyline(QPolygonF({QPointF(2.5, 2.5), QPointF(2.5, 0.5), QPointF(9.5, 0.5),
+                                            QPointF(9.5, 7.5), QPointF(7.5, 7.5)}));
             break;
         case Glyph::Close:
             painter.drawLine(box.topLeft(), box.bottomRight());
@@ -57,8 +55,7 @@ QIcon glyphIcon(Glyph glyph, const QColor &colour)
 
 CaptionBar::CaptionBar(const QString &title, QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(title, this))
-{
+    , m_title(new QLabel(title, this)) {
     setObjectName(QStringLiteral("captionBar"));
     setAccessibleName(title);
     setFixedHeight(Height);
@@ -92,13 +89,11 @@ CaptionBar::CaptionBar(const QString &title, QWidget *parent)
     layout->addWidget(m_close);
 }
 
-QString CaptionBar::title() const
-{
+QString CaptionBar::title() const {
     return m_title->text();
 }
 
-QToolButton *CaptionBar::captionButton(const QString &name, const QString &caption)
-{
+QToolButton *CaptionBar::captionButton(const QString &name, const QString &caption) {
     auto *button = new QToolButton(this);
     button->setObjectName(name);
     button->setAccessibleName(caption);
@@ -110,8 +105,7 @@ QToolButton *CaptionBar::captionButton(const QString &name, const QString &capti
     return button;
 }
 
-void CaptionBar::toggleMaximized()
-{
+void CaptionBar::toggleMaximized() {
     QWidget *target = window();
     if (target->isMaximized())
         target->showNormal();
@@ -119,8 +113,7 @@ void CaptionBar::toggleMaximized()
         target->showMaximized();
 }
 
-void CaptionBar::updateMaximizeButton()
-{
+void CaptionBar::updateMaximizeButton() {
     const bool maximized = window()->isMaximized();
     const QString caption = maximized ? tr("Przywróć") : tr("Maksymalizuj");
     m_maximize->setAccessibleName(caption);
@@ -129,8 +122,7 @@ void CaptionBar::updateMaximizeButton()
                                   palette().color(QPalette::WindowText)));
 }
 
-void CaptionBar::showEvent(QShowEvent *event)
-{
+void CaptionBar::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_watchedWindow != window()) {
         if (m_watchedWindow)
@@ -141,15 +133,13 @@ void CaptionBar::showEvent(QShowEvent *event)
     updateMaximizeButton();
 }
 
-bool CaptionBar::eventFilter(QObject *watched, QEvent *event)
-{
+bool CaptionBar::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
         updateMaximizeButton();
     return QWidget::eventFilter(watched, event);
 }
 
-void CaptionBar::mousePressEvent(QMouseEvent *event)
-{
+void CaptionBar::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && !window()->isMaximized()) {
         if (QWindow *handle = window()->windowHandle())
             handle->startSystemMove();
@@ -157,8 +147,7 @@ void CaptionBar::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void CaptionBar::mouseDoubleClickEvent(QMouseEvent *event)
-{
+void CaptionBar::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton)
         toggleMaximized();
     QWidget::mouseDoubleClickEvent(event);

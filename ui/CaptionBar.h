@@ -8,8 +8,7 @@ class QToolButton;
 // The caption bar of a window that has no frame of its own: the title, and the minimise,
 // maximise/restore and close buttons acting on the window it sits in. A double click toggles
 // maximised; dragging moves the window while it is restored.
-class CaptionBar : public QWidget
-{
+class CaptionBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Height = 28;

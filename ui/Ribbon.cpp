@@ -17,8 +17,7 @@
 namespace {
 
 // A chevron for the collapse button: pointing up to collapse, down to expand.
-QIcon chevronIcon(bool up, const QColor &colour)
-{
+QIcon chevronIcon(bool up, const QColor &colour) {
     QIcon result;
     for (const qreal ratio : {1.0, 2.0}) {
         QPixmap pixmap(QSize(12, 12) * ratio);
@@ -29,16 +28,14 @@ QIcon chevronIcon(bool up, const QColor &colour)
         painter.setPen(QPen(colour, 1.3));
         const qreal tip = up ? 3.5 : 8.5;
         const qreal base = up ? 8.5 : 3.5;
-        painter.drawPolyline(
-            QPolygonF({QPointF(1.5, base), QPointF(6, tip), QPointF(10.5, base)}));
+        painter.drawPolyline(QPolygonF({QPointF(1.5, base), QPointF(6, tip), QPointF(10.5, base)}));
         painter.end();
         result.addPixmap(pixmap);
     }
     return result;
 }
 
-bool contains(const QWidget *outer, const QObject *inner)
-{
+bool contains(const QWidget *outer, const QObject *inner) {
     for (const QObject *object = inner; object; object = object->parent()) {
         if (object == outer)
             return true;
@@ -54,8 +51,7 @@ Ribbon::Ribbon(const QString &title, QWidget *parent)
     , m_tabRow(new QWidget(this))
     , m_tabs(new QTabBar(m_tabRow))
     , m_collapse(new QToolButton(m_tabRow))
-    , m_body(new QStackedWidget(this))
-{
+    , m_body(new QStackedWidget(this)) {
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleName(title);
 
@@ -100,15 +96,13 @@ Ribbon::Ribbon(const QString &title, QWidget *parent)
     connect(m_collapse, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
 }
 
-Ribbon::~Ribbon()
-{
+Ribbon::~Ribbon() {
     // Collapsed, the body lives in the window; it goes with the ribbon all the same.
     if (m_collapsed)
         delete m_body;
 }
 
-QFont Ribbon::ribbonFont(qreal pointSize)
-{
+QFont Ribbon::ribbonFont(qreal pointSize) {
     const QString segoe = QStringLiteral("Segoe UI");
     QFont result = QFontDatabase::hasFamily(segoe)
                        ? QFont(segoe)
@@ -117,8 +111,7 @@ QFont Ribbon::ribbonFont(qreal pointSize)
     return result;
 }
 
-int Ribbon::addPage(const QString &name, const QString &caption)
-{
+int Ribbon::addPage(const QString &name, const QString &caption) {
     auto *page = new QWidget(m_body);
     page->setObjectName(name);
     page->setAccessibleName(caption);
@@ -130,19 +123,16 @@ int Ribbon::addPage(const QString &name, const QString &caption)
     return m_tabs->addTab(caption);
 }
 
-QWidget *Ribbon::page(int index) const
-{
+QWidget *Ribbon::page(int index) const {
     return m_body->widget(index);
 }
 
-int Ribbon::pageCount() const
-{
+int Ribbon::pageCount() const {
     return m_tabs->count();
 }
 
-RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &caption,
-                                int width, const QIcon &picture)
-{
+RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &caption, int width,
+                                const QIcon &picture) {
     QWidget *host = this->page(page);
     auto *button = new RibbonButton(caption, picture, width, host);
     button->setObjectName(name);
@@ -152,18 +142,15 @@ RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &ca
     return button;
 }
 
-int Ribbon::currentPage() const
-{
+int Ribbon::currentPage() const {
     return m_tabs->currentIndex();
 }
 
-void Ribbon::setCurrentPage(int index)
-{
+void Ribbon::setCurrentPage(int index) {
     m_tabs->setCurrentIndex(index);
 }
 
-void Ribbon::setCollapsed(bool collapsed)
-{
+void Ribbon::setCollapsed(bool collapsed) {
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
@@ -185,13 +172,11 @@ void Ribbon::setCollapsed(bool collapsed)
     emit collapsedChanged(collapsed);
 }
 
-bool Ribbon::isDroppedDown() const
-{
+bool Ribbon::isDroppedDown() const {
     return m_collapsed && m_body->isVisible();
 }
 
-void Ribbon::tabClicked(int index)
-{
+void Ribbon::tabClicked(int index) {
     if (!m_collapsed || index < 0)
         return;
     if (isDroppedDown() && index == m_tabs->currentIndex())
@@ -200,30 +185,26 @@ void Ribbon::tabClicked(int index)
         showDropDown();
 }
 
-void Ribbon::showDropDown()
-{
+void Ribbon::showDropDown() {
     placeDropDown();
     m_body->raise();
     m_body->show();
     qApp->installEventFilter(this);
 }
 
-void Ribbon::hideDropDown()
-{
+void Ribbon::hideDropDown() {
     if (!isDroppedDown())
         return;
     qApp->removeEventFilter(this);
     m_body->hide();
 }
 
-void Ribbon::placeDropDown()
-{
+void Ribbon::placeDropDown() {
     const QPoint topLeft = mapTo(m_body->parentWidget(), QPoint(0, height()));
     m_body->setGeometry(QRect(topLeft, QSize(width(), BodyHeight)));
 }
 
-bool Ribbon::eventFilter(QObject *watched, QEvent *event)
-{
+bool Ribbon::eventFilter(QObject *watched, QEvent *event) {
     if (!isDroppedDown())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -248,8 +229,7 @@ bool Ribbon::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Ribbon::updateCollapseButton()
-{
+void Ribbon::updateCollapseButton() {
     const QString caption = m_collapsed ? tr("Rozwiń wstążkę") : tr("Zwiń wstążkę");
     m_collapse->setAccessibleName(caption);
     m_collapse->setToolTip(caption);

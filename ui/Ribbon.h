@@ -14,8 +14,7 @@ class RibbonButton;
 // the caption bar and the tabs remain, and a click on a tab drops the page down over the
 // window's content until a second click, a command or a click elsewhere hides it. Choosing a
 // page only changes the buttons shown; the buttons' commands are the window's.
-class Ribbon : public QWidget
-{
+class Ribbon : public QWidget {
     Q_OBJECT
 public:
     static constexpr int TabRowHeight = 25;

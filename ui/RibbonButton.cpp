@@ -12,11 +12,9 @@ constexpr int CaptionMargin = 3;
 
 } // namespace
 
-RibbonButton::RibbonButton(const QString &caption, const QIcon &picture, int width,
-                           QWidget *parent)
+RibbonButton::RibbonButton(const QString &caption, const QIcon &picture, int width, QWidget *parent)
     : QAbstractButton(parent)
-    , m_width(width)
-{
+    , m_width(width) {
     setText(caption);
     setIcon(picture);
     setIconSize(QSize(PictureSize, PictureSize));
@@ -27,13 +25,11 @@ RibbonButton::RibbonButton(const QString &caption, const QIcon &picture, int wid
     setFont(Ribbon::ribbonFont(Ribbon::ButtonPointSize));
 }
 
-QSize RibbonButton::sizeHint() const
-{
+QSize RibbonButton::sizeHint() const {
     return QSize(m_width, Height);
 }
 
-QFont RibbonButton::captionFont() const
-{
+QFont RibbonButton::captionFont() const {
     QFont result = font();
     const int room = width() - 2 * CaptionMargin;
     while (QFontMetrics(result).horizontalAdvance(text()) > room &&
@@ -42,8 +38,7 @@ QFont RibbonButton::captionFont() const
     return result;
 }
 
-void RibbonButton::paintEvent(QPaintEvent *)
-{
+void RibbonButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -68,8 +63,8 @@ void RibbonButton::paintEvent(QPaintEvent *)
 
     const QFont font = captionFont();
     painter.setFont(font);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     const QRect captionRect(CaptionMargin, pictureRect.bottom() + 1, width() - 2 * CaptionMargin,
                             height() - pictureRect.bottom() - 2);
     const QString caption =

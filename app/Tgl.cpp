@@ -1,0 +1,181 @@
+#include "app/Tgl.h"
+
+#include "app/BrowserView.h"
+#include "app/RibbonContent.h"
+#include "app/ShowSequence.h"
+#include "documents/DocumentLibrary.h"
+#include "ui/Command.h"
+#include "ui/Ribbon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+Tgl *gl = nullptr;
+
+Tgl::Tgl(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , AdvToolBarPager1(new Ribbon(QStringLiteral("Kompendor BHP 2019"), this))
+    , PageControl1(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("gl"));
+    // The desktop shows this caption on the task-bar button; the ribbon draws the title.
+    setWindowTitle(QStringLiteral("gl"));
+    setAccessibleName(QStringLiteral("Kompendor BHP 2019"));
+    QFont windowFont = font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        windowFont.setFamily(QStringLiteral("Tahoma"));
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    AdvToolBarPager1->setObjectName(QStringLiteral("AdvToolBarPager1"));
+    buildRibbon(AdvToolBarPager1, this);
+
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(tr("Strony robocze"));
+    PageControl1->setDocumentMode(true);
+    TabSheet1 = addPage(QStringLiteral("TabSheet1"), QStringLiteral("dokumenty"));
+    TabSheet2 = addPage(QStringLiteral("TabSheet2"), QStringLiteral("kompendorszefa"));
+    kontrahenci = addPage(QStringLiteral("kontrahenci"), QStringLiteral("kontrahenci"));
+    akta = addPage(QStringLiteral("akta"), QStringLiteral("akta"));
+    TabSheet7 = addPage(QStringLiteral("TabSheet7"), QStringLiteral("web"));
+    TabSheet8 = addPage(QStringLiteral("TabSheet8"), QStringLiteral("TabSheet8"));
+    PageControl1->setCurrentWidget(TabSheet2);
+
+    m_documents = new DocumentLibrary(
+        TabSheet1, TabSheet8, [this](int index) { showPage(index); }, this);
+    TreeView1 = m_documents->TreeView1;
+    Splitter1 = m_documents->Splitter1;
+    DBGrid1 = m_documents->DBGrid1;
+    TreeView2 = m_documents->TreeView2;
+    DBGrid8 = m_documents->DBGrid8;
+
+    crm = new BrowserView(TabSheet7);
+    auto *webLayout = new QVBoxLayout(TabSheet7);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+    webLayout->addWidget(crm);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(AdvToolBarPager1);
+    layout->addWidget(PageControl1, 1);
+
+    const QScreen *screen = this->screen();
+    const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+    setGeometry(QRect(corner, QSize(DesignWidth, DesignHeight)));
+}
+
+Tgl::~Tgl() = default;
+
+QWidget *Tgl::addPage(const QString &name, const QString &caption) {
+    auto *page = new QWidget(PageControl1);
+    page->setObjectName(name);
+    page->setAccessibleName(caption);
+    PageControl1->addTab(page, caption);
+    return page;
+}
+
+QString Tgl::programFolder() const {
+    if (!m_programFolder.isEmpty())
+        return m_programFolder;
+    return QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+}
+
+QString Tgl::workingFile(const QString &fileName) const {
+    if (m_workingFolder.isEmpty())
+        return fileName;
+    return QDir(m_workingFolder).filePath(fileName);
+}
+
+void Tgl::setFolders(const QString &programFolder, const QString &workingFolder) {
+    m_programFolder = programFolder;
+    m_workingFolder = workingFolder;
+    m_documents->setProgramFolder(programFolder);
+}
+
+const QString &Tgl::ss() const {
+    return m_documents->ss;
+}
+
+void Tgl::bindDataSources() {
+    m_documents->bindData();
+}
+
+void Tgl::showPage(int index) {
+    PageControl1->setCurrentIndex(index);
+}
+
+void Tgl::loadPortal() {
+    // The portal's address belongs to the web page's settings, which come with its commands.
+}
+
+void Tgl::showEvent(QShowEvent *event) {
+    // Shown events arrive before the window reaches the screen, so the window appears only
+    // once the sequence has finished or stopped at its first failure.
+    if (!m_shown) {
+        m_shown = true;
+        Command::run([this] { runShowSequence(*this); });
+    }
+    QWidget::showEvent(event);
+}
+
+void Tgl::AdvToolBarButton16Click() {
+    m_documents->AdvToolBarButton16Click();
+}
+
+void Tgl::AdvToolBarButton3Click() {
+    m_documents->AdvToolBarButton3Click();
+}
+
+void Tgl::AdvToolBarButton5Click() {
+    m_documents->AdvToolBarButton5Click();
+}
+
+void Tgl::AdvToolBarButton4Click() {
+    m_documents->AdvToolBarButton4Click();
+}
+
+void Tgl::AdvToolBarButton1Click() {
+    showPage(0);
+}
+
+void Tgl::AdvToolBarButton2Click() {
+    m_documents->AdvToolBarButton2Click();
+}
+
+void Tgl::AdvToolBarButton26Click() {
+    showPage(2);
+}
+
+void Tgl::AdvToolBarButton27Click() {
+    showPage(3);
+}
+
+void Tgl::AdvToolBarButton28Click() {
+    showPage(1);
+}
+
+// The invoices, the diary, the web services and the desktop tools are commands of their own
+// pages still to come; until then their buttons do nothing.
+
+void Tgl::AdvToolBarButton30Click() {}
+
+void Tgl::AdvToolBarButton8Click() {}
+
+void Tgl::AdvToolBarButton14Click() {}
+
+void Tgl::AdvToolBarButton12Click() {}
+
+void Tgl::AdvToolBarButton13Click() {}
+
+void Tgl::AdvToolBarButton9Click() {}
+
+void Tgl::AdvToolBarButton11Click() {}
+
+void Tgl::AdvToolBarButton10Click() {}
+
+void Tgl::AdvToolBarButton15Click() {}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class BrowserView;
+class DbGrid;
+class DocumentLibrary;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class Ribbon;
+
+// The main window: a frameless window whose ribbon draws the caption bar, over the page control
+// with the six working pages. It builds the pages and the ribbon and holds the ribbon's
+// handlers; each page's content and commands belong to its subsystem. Showing it the first
+// time runs the show sequence.
+class Tgl : public QWidget {
+    Q_OBJECT
+public:
+    // The design client size, which the window takes at the top-left corner when restored.
+    static constexpr int DesignWidth = 977;
+    static constexpr int DesignHeight = 743;
+
+    explicit Tgl(QWidget *parent = nullptr);
+    ~Tgl() override;
+
+    // The folder of the running program file, without a trailing separator, unless set.
+    QString programFolder() const;
+    // The tree files are looked up in the working folder: the current directory unless set.
+    QString workingFile(const QString &fileName) const;
+    // For running the window over other folders than the program's own (tests).
+    void setFolders(const QString &programFolder, const QString &workingFolder);
+
+    // Binds the pages' lists to the data module's data sources, once the module exists.
+    void bindDataSources();
+
+    // Makes the page with the given index (0 to 5) the visible working page.
+    void showPage(int index);
+    // Points the browser page at the portal.
+    void loadPortal();
+
+    DocumentLibrary *documents() const { return m_documents; }
+    // The caption of the last category chosen by a tree click.
+    const QString &ss() const;
+
+    Ribbon *AdvToolBarPager1;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QWidget *kontrahenci;
+    QWidget *akta;
+    QWidget *TabSheet7;
+    QWidget *TabSheet8;
+    QTreeWidget *TreeView1;
+    QSplitter *Splitter1;
+    DbGrid *DBGrid1;
+    QTreeWidget *TreeView2;
+    DbGrid *DBGrid8;
+    BrowserView *crm;
+
+public slots:
+    // "Kompendor BHP 2019": the fixed document categories.
+    void AdvToolBarButton16Click();
+    void AdvToolBarButton3Click();
+    void AdvToolBarButton5Click();
+    void AdvToolBarButton4Click();
+    // "Baza dokumentów": the document base page and the search.
+    void AdvToolBarButton1Click();
+    void AdvToolBarButton2Click();
+    // "Biuro": the contractors, personnel files and staff register pages; invoices and diary.
+    void AdvToolBarButton26Click();
+    void AdvToolBarButton27Click();
+    void AdvToolBarButton28Click();
+    void AdvToolBarButton30Click();
+    void AdvToolBarButton8Click();
+    // "Dodatki": the web services and the desktop tools.
+    void AdvToolBarButton14Click();
+    void AdvToolBarButton12Click();
+    void AdvToolBarButton13Click();
+    void AdvToolBarButton9Click();
+    void AdvToolBarButton11Click();
+    void AdvToolBarButton10Click();
+    void AdvToolBarButton15Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *addPage(const QString &name, const QString &caption);
+
+    DocumentLibrary *m_documents;
+    QString m_programFolder;
+    QString m_workingFolder;
+    bool m_shown = false;
+};
+
+extern Tgl *gl;

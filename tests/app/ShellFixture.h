@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/Tgl.h"
+#include "data/Tdm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+// The start-up fixtures of the shell tests: a program folder with the four database files made
+// from the bundled scripts, a working folder with the bundled tree files, and the main window
+// over them.
+namespace shell {
+
+inline QByteArray readFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+inline void makeDatabase(const QString &path, const QStringList &scripts) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    for (const QString &script : scripts) {
+        const QString file = QStringLiteral(SQL_DIR "/") + script;
+        if (!QFile::exists(file))
+            continue;
+        char *error = nullptr;
+        if (sqlite3_exec(db, readFile(file).constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(file), error);
+    }
+    sqlite3_close(db);
+}
+
+// The number of rows of a query on a database file, read over the plain sqlite3 API.
+inline int countRows(const QString &path, const QString &sql) {
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    int result = -1;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        result = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+// A program folder ("program", with db/) and a working folder ("working", with the tree
+// files) in a temporary directory.
+class Folders {
+public:
+    Folders() {
+        QDir root(m_root.path());
+        root.mkpath(QStringLiteral("program/db"));
+        root.mkpath(QStringLiteral("working"));
+        root.mkpath(QStringLiteral("elsewhere"));
+        const QString db = program() + QStringLiteral("/db/");
+        makeDatabase(db + QStringLiteral("kadrel.db"),
+                     {QStringLiteral("kadrel.sql"), QStringLiteral("kadrel-sample.sql")});
+        for (const char *base : {"varnel", "brenvik", "kompdinst"}) {
+            makeDatabase(db + QLatin1String(base) + QStringLiteral(".db"),
+                         {QStringLiteral("dokumenty.sql"),
+                          QLatin1String(base) + QStringLiteral("-rows.sql")});
+        }
+        for (const char *tree : {"tree.txt", "treekompdinst.txt"}) {
+            QFile::copy(QStringLiteral(DOCS_DIR "/") + QLatin1String(tree),
+                        working() + u'/' + QLatin1String(tree));
+        }
+    }
+
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+    QString program() const { return path(QStringLiteral("program")); }
+    QString working() const { return path(QStringLiteral("working")); }
+    // An empty folder: neither tree file is there.
+    QString elsewhere() const { return path(QStringLiteral("elsewhere")); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+// Answers every modal message box that comes up while it lives, recording what it said.
+class MessageBoxes : public QObject {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    MessageBoxes() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            m_boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start();
+    }
+
+    const QList<Box> &boxes() const { return m_boxes; }
+
+private:
+    QTimer m_timer;
+    QList<Box> m_boxes;
+};
+
+// The main window and the data module over a program and a working folder, made and bound
+// in start-up's order; show() runs the show sequence.
+class Shell {
+public:
+    Shell(const QString &programFolder, const QString &workingFolder)
+        : m_window(std::make_unique<Tgl>())
+        , m_module(std::make_unique<Tdm>()) {
+        dm = m_module.get();
+        m_window->bindDataSources();
+        m_window->setFolders(programFolder, workingFolder);
+    }
+    ~Shell() {
+        m_module.reset();
+        dm = nullptr;
+        m_window.reset();
+    }
+
+    Tgl *window() const { return m_window.get(); }
+
+    // Shows the window maximised as the event loop's first act does; returns the boxes that
+    // the show sequence put up.
+    QList<MessageBoxes::Box> show() {
+        MessageBoxes boxes;
+        m_window->showMaximized();
+        return boxes.boxes();
+    }
+
+private:
+    std::unique_ptr<Tgl> m_window;
+    std::unique_ptr<Tdm> m_module;
+};
+
+// What the program sets before anything else: the title of the error boxes and the locale.
+inline void initApplication() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+}
+
+} // namespace shell

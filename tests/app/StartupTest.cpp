@@ -1,0 +1,218 @@
+#include "tests/app/ShellFixture.h"
+
+#include "app/BrowserView.h"
+#include "app/SlateClassico.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "ui/DbGrid.h"
+#include "ui/Ribbon.h"
+
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+// Start-up from the first show of the main window: the show sequence over complete and broken
+// program and working folders, and the program's own look.
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { shell::initApplication(); }
+    void showSequence_data();
+    void showSequence();
+    void completeStartUp();
+    void runsOnce();
+    void styleSheet();
+    void missingStyleSheet();
+};
+
+void StartupTest::showSequence_data() {
+    QTest::addColumn<QString>("missing");    // a file taken away before the start
+    QTest::addColumn<QString>("levelError"); // a tree file given a line two levels too deep
+    QTest::addColumn<QString>("working");    // empty: the tree files come from the current folder
+    QTest::addColumn<QString>("error");      // the start of the one error box; empty: no box
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("tabsVisible");
+    QTest::addColumn<int>("documentNodes"); // top-level nodes; -1: the bundled tree's
+    QTest::addColumn<int>("trainingNodes");
+    QTest::addColumn<int>("openDatasets");
+
+    const int documentNodes = -1;
+    const int trainingNodes = -1;
+    QTest::newRow("complete, trees from the current folder")
+        << QString() << QString() << QString() << QString() << 5 << false << documentNodes
+        << trainingNodes << 10;
+    QTest::newRow("complete, trees from a given folder")
+        << QString() << QString() << QStringLiteral("working") << QString() << 5 << false
+        << documentNodes << trainingNodes << 10;
+    QTest::newRow("no tree.txt: silent")
+        << QStringLiteral("working/tree.txt") << QString() << QStringLiteral("working") << QString()
+        << 5 << false << 0 << trainingNodes << 10;
+    QTest::newRow("no treekompdinst.txt")
+        << QStringLiteral("working/treekompdinst.txt") << QString() << QStringLiteral("working")
+        << QStringLiteral("Cannot open file \"%W/treekompdinst.txt\". ") << 1 << true
+        << documentNodes << 0 << 0;
+    QTest::newRow("working folder is not the tree files' folder")
+        << QString() << QString() << QStringLiteral("elsewhere")
+        << QStringLiteral("Cannot open file \"%W/treekompdinst.txt\". ") << 1 << true << 0 << 0
+        << 0;
+    QTest::newRow("level error in tree.txt")
+        << QString() << QStringLiteral("working/tree.txt") << QStringLiteral("working")
+        << QStringLiteral("Invalid level (2) for item \"Zbyt głęboko\"") << 1 << true << 1 << 0
+        << 0;
+    QTest::newRow("level error in treekompdinst.txt")
+        << QString() << QStringLiteral("working/treekompdinst.txt") << QStringLiteral("working")
+        << QStringLiteral("Invalid level (2) for item \"Zbyt głęboko\"") << 1 << true
+        << documentNodes << 1 << 0;
+    QTest::newRow("no staff database: created empty, its first dataset fails")
+        << QStringLiteral("program/db/kadrel.db") << QString() << QStringLiteral("working")
+        << QStringLiteral("SQL Error: ") << 1 << true << documentNodes << trainingNodes << 0;
+    QTest::newRow("no main document base: the datasets before it stay open")
+        << QStringLiteral("program/db/varnel.db") << QString() << QStringLiteral("working")
+        << QStringLiteral("SQL Error: ") << 1 << true << documentNodes << trainingNodes << 8;
+}
+
+void StartupTest::showSequence() {
+    QFETCH(QString, missing);
+    QFETCH(QString, levelError);
+    QFETCH(QString, working);
+    QFETCH(QString, error);
+    QFETCH(int, page);
+    QFETCH(bool, tabsVisible);
+    QFETCH(int, documentNodes);
+    QFETCH(int, trainingNodes);
+    QFETCH(int, openDatasets);
+
+    shell::Folders folders;
+    if (!missing.isEmpty())
+        QVERIFY(QFile::remove(folders.path(missing)));
+    if (!levelError.isEmpty())
+        shell::writeFile(folders.path(levelError),
+                         "\xEF\xBB\xBFZa płytko\n\t\tZbyt głęboko\nNie czytane\n");
+    const QString previousFolder = QDir::currentPath();
+    if (working.isEmpty())
+        QDir::setCurrent(folders.working());
+    const QString workingFolder = working.isEmpty() ? folders.working() : folders.path(working);
+
+    shell::Shell shell(folders.program(), working.isEmpty() ? QString() : workingFolder);
+    const auto boxes = shell.show();
+    QDir::setCurrent(previousFolder);
+    Tgl *window = shell.window();
+
+    if (error.isEmpty()) {
+        QCOMPARE(boxes.size(), 0);
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        const QString expected =
+            QString(error).replace(QStringLiteral("%W"), QDir::toNativeSeparators(workingFolder));
+        QVERIFY2(boxes[0].text.startsWith(expected), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].title, QStringLiteral("Kompendor BHP 2019"));
+    }
+    // The window comes up however far the sequence got.
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->PageControl1->currentIndex(), page);
+    QCOMPARE(window->PageControl1->tabBar()->isVisibleTo(window), tabsVisible);
+    const auto checkNodes = [](QTreeWidget *tree, int expected) {
+        if (expected < 0)
+            QVERIFY(tree->topLevelItemCount() > 0);
+        else
+            QCOMPARE(tree->topLevelItemCount(), expected);
+    };
+    checkNodes(window->TreeView1, documentNodes);
+    checkNodes(window->TreeView2, trainingNodes);
+    if (error.isEmpty())
+        QCOMPARE(window->TreeView1->font().pointSize(), 10);
+    int open = 0;
+    for (Dataset *dataset : dm->openOrder())
+        open += dataset->isOpen() ? 1 : 0;
+    QCOMPARE(open, openDatasets);
+    // Datasets open in their order: those that are open come first.
+    const auto order = dm->openOrder();
+    for (int i = 0; i < int(order.size()); ++i)
+        QCOMPARE(order[i]->isOpen(), i < open);
+    if (!missing.startsWith(QStringLiteral("program/db/")))
+        return;
+    // A missing database file is made, empty, and its table is named in the message.
+    QVERIFY(QFile::exists(folders.path(missing)));
+    const QString table = missing.endsWith(QStringLiteral("kadrel.db"))
+                              ? QStringLiteral("pracownicy")
+                              : QStringLiteral("dokumenty");
+    QVERIFY2(boxes[0].text.endsWith(QStringLiteral("no such table: ") + table + u'.'),
+             qPrintable(boxes[0].text));
+}
+
+void StartupTest::completeStartUp() {
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+
+    QVERIFY(window->isMaximized());
+    QCOMPARE(window->AdvToolBarPager1->currentPage(), 0);
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet8);
+    QVERIFY(window->TreeView2->isHidden());
+    QCOMPARE(window->TreeView1->font().pointSize(), 10);
+    QCOMPARE(window->TreeView2->font().pointSize(), 10);
+    QCOMPARE(dm->ZConnection1->database(), folders.program() + QStringLiteral("/db/varnel.db"));
+    QCOMPARE(dm->Zkompd->database(), folders.program() + QStringLiteral("/db/kadrel.db"));
+    QCOMPARE(dm->ZConnection4->database(), folders.program() + QStringLiteral("/db/brenvik.db"));
+    QCOMPARE(dm->ZConnection3->database(), folders.program() + QStringLiteral("/db/kompdinst.db"));
+
+    // The instruction list holds the documents of the first fixed category, and only those.
+    const QString category = QStringLiteral("Państwowa Inspekcja Pracy");
+    const int expected =
+        shell::countRows(folders.program() + QStringLiteral("/db/kompdinst.db"),
+                         QStringLiteral("select count(*) from dokumenty where patch like '%") +
+                             category + QStringLiteral("%'"));
+    QVERIFY(expected > 0);
+    QCOMPARE(window->DBGrid8->model()->rowCount(), expected);
+    Dataset *documents = dm->qkompdinst;
+    for (int row = 0; row < documents->rowCount(); ++row) {
+        const QString folder =
+            documents->value(row, documents->field(QStringLiteral("patch"))).toString();
+        QVERIFY2(folder.contains(category, Qt::CaseInsensitive), qPrintable(folder));
+    }
+    // The main list holds every document.
+    QCOMPARE(window->DBGrid1->model()->rowCount(),
+             shell::countRows(folders.program() + QStringLiteral("/db/varnel.db"),
+                              QStringLiteral("select count(*) from dokumenty")));
+}
+
+void StartupTest::runsOnce() {
+    shell::Folders folders;
+    QVERIFY(QFile::remove(folders.path(QStringLiteral("working/treekompdinst.txt"))));
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 1);
+    Tgl *window = shell.window();
+    window->hide();
+    QCOMPARE(shell.show().size(), 0);
+    QCOMPARE(window->PageControl1->currentIndex(), 1);
+    QVERIFY(!dm->qprac->isOpen());
+}
+
+void StartupTest::styleSheet() {
+    SlateClassico::apply(*qApp);
+    QVERIFY(qApp->styleSheet().contains(QStringLiteral("#AdvToolBarPager1")));
+    QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0x4f, 0x66, 0x80));
+    // Under the sheet the application's style is the sheet's; the base is Fusion.
+    qApp->setStyleSheet(QString());
+    QCOMPARE(qApp->style()->name(), QStringLiteral("fusion"));
+}
+
+void StartupTest::missingStyleSheet() {
+    const QString styleBefore = qApp->style()->name();
+    const QString sheetBefore = qApp->styleSheet();
+    try {
+        SlateClassico::apply(*qApp, QStringLiteral(":/style/none.qss"));
+        QFAIL("a missing style sheet was taken");
+    } catch (const std::exception &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("\"Slate Classico\"")),
+                 error.what());
+    }
+    QCOMPARE(qApp->style()->name(), styleBefore);
+    QCOMPARE(qApp->styleSheet(), sheetBefore);
+}
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
