@@ -320,9 +320,12 @@ void DbGrid::mouseReleaseEvent(QMouseEvent *event)
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton || !indexAt(event->position().toPoint()).isValid())
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid() || !dataset())
         return;
-    Command::run([this] { emit doubleClicked(); });
+    moveTo(index);
+    if (currentIndex().row() == index.row())
+        Command::run([this] { emit doubleClicked(); });
 }
 
 // A change of the current cell that did not come through the grid keys (Tab past the last

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "ui/DatasetModel.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -50,4 +51,14 @@ void DbGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         return;
     if (model->setData(index, line->text(), Qt::EditRole))
         line->setModified(false);
+}
+
+bool DbGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+// A staff file in a temporary folder with one dataset over it, as the pages use them.
+class UiFixture
+{
+public:
+    UiFixture(const QString &script, const QString &sql)
+    {
+        m_path = m_dir.filePath(QStringLiteral("kadry.db"));
+        exec(script);
+        connection = std::make_unique<Connection>(QStringLiteral("Zkompd"));
+        connection->setDatabase(m_path);
+        dataset = std::make_unique<Dataset>(QStringLiteral("qspoz"), connection.get());
+        dataset->setSql(sql);
+        source = std::make_unique<DataSource>(QStringLiteral("dspoz"), dataset.get());
+    }
+    UiFixture(const UiFixture &) = delete;
+    UiFixture &operator=(const UiFixture &) = delete;
+    ~UiFixture()
+    {
+        source.reset();
+        dataset.reset();
+        connection.reset();
+    }
+
+    QString folder() const { return m_dir.path(); }
+
+    bool exec(const QString &sql) const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(m_path.toUtf8().constData(), &db);
+        char *error = nullptr;
+        const int code = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        if (code != SQLITE_OK)
+            qWarning("%s", error);
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return code == SQLITE_OK;
+    }
+
+    // The rows of a query read straight from the file, each as its values joined by "|".
+    QStringList rows(const QString &sql) const
+    {
+        QStringList result;
+        sqlite3 *db = nullptr;
+        sqlite3_open(m_path.toUtf8().constData(), &db);
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                QStringList values;
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    const auto *text =
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                    values << (text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
+                }
+                result << values.join(u'|');
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return result;
+    }
+
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Dataset> dataset;
+    std::unique_ptr<DataSource> source;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The lateness table of the staff file with three entries in date order.
+inline const QString kLatenessScript = QStringLiteral(
+    "CREATE TABLE spoznienia (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDPrac INTEGER,"
+    " DATA DATE, OPIS VARCHAR(20), MINUTY INTEGER, ZAPISANO DATETIME);"
+    "INSERT INTO spoznienia (IDPrac, DATA, OPIS, MINUTY, ZAPISANO) VALUES"
+    " (1, '2019-03-14', 'korek', 10, '2019-03-14 08:30:00'),"
+    " (1, '2019-04-02', 'autobus', 25, '2019-04-02 00:00:00'),"
+    " (2, '2019-05-20', NULL, NULL, NULL);");
+inline const QString kLatenessQuery = QStringLiteral("select * from spoznienia order by DATA");
+
+// Answers the next modal message box with `button` and keeps its text.
+class BoxAnswer
+{
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+        : m_state(std::make_shared<State>())
+    {
+        answerLater(m_state, button, 0);
+    }
+
+    bool shown() const { return m_state->shown; }
+    QString text() const { return m_state->text; }
+
+private:
+    struct State {
+        bool shown = false;
+        QString text;
+    };
+
+    // The box may not be up yet when the timer fires: the event loop that runs it may still be
+    // ahead, so look again a little later, for a second at most.
+    static void answerLater(std::shared_ptr<State> state, QMessageBox::StandardButton button,
+                            int tries)
+    {
+        QTimer::singleShot(tries == 0 ? 0 : 10, qApp, [state, button, tries] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                if (tries < 100)
+                    answerLater(state, button, tries + 1);
+                return;
+            }
+            state->shown = true;
+            state->text = box->text();
+            if (QAbstractButton *target = box->button(button))
+                target->click();
+            else
+                box->reject();
+        });
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// Types `text` into the widget that has the focus, one key a character, Polish letters included.
+inline void typeText(const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QWidget *target = QApplication::focusWidget();
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+inline void pinPolishLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+}
