@@ -12,8 +12,18 @@ CategoryTreeWidget::CategoryTreeWidget(QWidget *parent)
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
 }
 
+QSize CategoryTreeWidget::sizeHint() const {
+    return {273, QTreeWidget::sizeHint().height()};
+}
+
 void CategoryTreeWidget::mousePressEvent(QMouseEvent *event) {
     m_pressed = event->button() == Qt::LeftButton;
+    // A click on the empty space below the nodes keeps the selected node, which the click
+    // then filters by again.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
 }
 

@@ -10,6 +10,9 @@ class CategoryTreeWidget : public QTreeWidget {
 public:
     explicit CategoryTreeWidget(QWidget *parent = nullptr);
 
+    // The tree's design width, 273 pixels, which a splitter beside it starts from.
+    QSize sizeHint() const override;
+
 signals:
     void mouseClicked();
 

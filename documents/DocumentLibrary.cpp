@@ -122,7 +122,6 @@ void DocumentLibrary::buildPage0(QWidget *page) {
     Splitter1->addWidget(DBGrid1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({273, qMax(page->width() - 273, 1)});
     layout->addWidget(Splitter1);
 
     connect(tree, &CategoryTreeWidget::mouseClicked, this,

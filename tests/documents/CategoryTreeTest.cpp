@@ -13,7 +13,7 @@ namespace {
 // The tree written one node a line, a child indented by two spaces under its parent, so that a
 // test row can state the whole shape of the tree.
 QString dumpItem(const QTreeWidgetItem *item, int depth) {
-    QString text = QString(depth * 2, u' ') + u'[' + item->text(0) + u"]\n";
+    QString text = QString(depth * 2, u' ') + u'[' + item->text(0) + QStringLiteral("]\n");
     for (int i = 0; i < item->childCount(); ++i)
         text += dumpItem(item->child(i), depth + 1);
     return text;
@@ -76,8 +76,8 @@ void CategoryTreeTest::reading_data() {
         << QByteArray("A\n\n") << QStringLiteral("[A]\n[]\n");
     QTest::newRow("an empty line is a top-level node")
         << QByteArray("A\n\tA1\n\n\tB1") << QStringLiteral("[A]\n  [A1]\n[]\n  [B1]\n");
-    QTest::newRow("a line of blanks only")
-        << QByteArray("A\n\t \nB") << QStringLiteral("[A]\n  []\n[B]\n");
+    QTest::newRow("a line of blanks only is a node at its level")
+        << QByteArray("A\n\tA1\n\t \nB") << QStringLiteral("[A]\n  [A1]\n    []\n[B]\n");
     QTest::newRow("NUL ends the text")
         << QByteArray("A\nB\0\nC", 7) << QStringLiteral("[A]\n[B]\n");
     QTest::newRow("empty file") << QByteArray() << QString();
@@ -113,7 +113,11 @@ void CategoryTreeTest::reading() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, tree);
     QTreeWidget widget;
-    loadCategoryTreeFromBytes(&widget, bytes);
+    try {
+        loadCategoryTreeFromBytes(&widget, bytes);
+    } catch (const DbError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
     QCOMPARE(dump(widget), tree);
 }
 

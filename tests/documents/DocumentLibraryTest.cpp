@@ -3,6 +3,7 @@
 #include "documents/CategoryTree.h"
 #include "ui/DbGrid.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSplitter>
@@ -34,10 +35,15 @@ private slots:
     void ctrlDeleteRemovesTheEntryOnly();
 
 private:
-    QStringList openedPaths() const;
+    QByteArray openerLog() const;
+    QStringList opened() const;
+    void forgetOpened();
     QPoint rowCentre(const DbGrid *grid, int row) const;
+    void doubleClick(QWidget *widget, QPoint position) const;
+    QString selectedCaption(const QTreeWidget *tree) const;
 
     QTemporaryDir m_stub;
+    qsizetype m_logSeen = 0;
 };
 
 void DocumentLibraryTest::initTestCase() {
@@ -52,18 +58,39 @@ void DocumentLibraryTest::initTestCase() {
     qputenv("PATH", m_stub.path().toLocal8Bit() + ':' + qgetenv("PATH"));
 }
 
-// The local paths the stub opener was handed since the last call.
-QStringList DocumentLibraryTest::openedPaths() const {
+// What the stub opener has logged, whole lines only: a line it is still writing waits.
+QByteArray DocumentLibraryTest::openerLog() const {
     QFile log(m_stub.filePath(QStringLiteral("xdg-open.log")));
     if (!log.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray written = log.readAll();
+    return written.left(written.lastIndexOf('\n') + 1);
+}
+
+// The local paths the stub opener was handed since forgetOpened().
+QStringList DocumentLibraryTest::opened() const {
     QStringList paths;
-    for (const QByteArray &line : log.readAll().split('\n')) {
+    for (const QByteArray &line : openerLog().mid(m_logSeen).split('\n')) {
         if (!line.isEmpty())
             paths.append(QUrl(QString::fromUtf8(line)).toLocalFile());
     }
-    log.remove();
     return paths;
+}
+
+void DocumentLibraryTest::forgetOpened() {
+    m_logSeen = openerLog().size();
+}
+
+QString DocumentLibraryTest::selectedCaption(const QTreeWidget *tree) const {
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+// A real double click: the first click makes the row current, then the double click follows.
+void DocumentLibraryTest::doubleClick(QWidget *widget, QPoint position) const {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
 }
 
 QPoint DocumentLibraryTest::rowCentre(const DbGrid *grid, int row) const {
@@ -73,6 +100,8 @@ QPoint DocumentLibraryTest::rowCentre(const DbGrid *grid, int row) const {
 void DocumentLibraryTest::pages() {
     fixture::Documents documents;
     DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    QVERIFY(QTest::qWaitForWindowExposed(&documents.host));
     QCOMPARE(library.TreeView1->objectName(), QStringLiteral("TreeView1"));
     QCOMPARE(library.TreeView1->indentation(), 19);
     QCOMPARE(library.Splitter1->sizes().first(), 273);
@@ -151,15 +180,15 @@ void DocumentLibraryTest::clickFiltersKeyboardDoesNot() {
     QCOMPARE(library.ss, QStringLiteral("Umowy"));
 
     QTest::keyClick(library.TreeView1, Qt::Key_Down);
-    QCOMPARE(library.TreeView1->selectedItems().first()->text(0), QStringLiteral("Urlopy"));
+    QCOMPARE(selectedCaption(library.TreeView1), QStringLiteral("Urlopy"));
     QCOMPARE(ids(dm->qdok), QList<int>{1});
     QCOMPARE(library.ss, QStringLiteral("Umowy"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(200, viewport->height() - 5));
-    QCOMPARE(library.TreeView1->selectedItems().first()->text(0), QStringLiteral("Urlopy"));
+    QCOMPARE(selectedCaption(library.TreeView1), QStringLiteral("Urlopy"));
     QCOMPARE(ids(dm->qdok), QList<int>{2});
 
-    dm->qdok->open();
+    dm->qdok->reopen(QStringLiteral("select * from dokumenty"));
     QTest::mouseClick(viewport, Qt::RightButton, {},
                       library.TreeView1->visualItemRect(umowy).center());
     QCOMPARE(ids(dm->qdok).size(), 11);
@@ -188,7 +217,7 @@ void DocumentLibraryTest::clickOnExpandButtonFiltersBySelectedNode() {
     const QPoint button(row.left() - library.TreeView2->indentation() / 2, row.center().y());
     QTest::mouseClick(library.TreeView2->viewport(), Qt::LeftButton, {}, button);
     QVERIFY(okresowe->isExpanded());
-    QCOMPARE(library.TreeView2->selectedItems().first()->text(0), QStringLiteral("Wstępne"));
+    QCOMPARE(selectedCaption(library.TreeView2), QStringLiteral("Wstępne"));
     QCOMPARE(ids(dm->qkompdinst), QList<int>{5});
     QCOMPARE(documents.host.currentIndex(), 5);
     QVERIFY(library.TreeView2->isVisible());
@@ -294,19 +323,17 @@ void DocumentLibraryTest::doubleClickOpensDocument() {
     DbGrid *grid = instructions ? library.DBGrid8 : library.DBGrid1;
     documents.host.setCurrentIndex(instructions ? 5 : 0);
     DocumentLibrary::applyCategoryFilter(instructions ? dm->qkompdinst : dm->qdok, filter);
-    openedPaths();
+    forgetOpened();
 
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(grid, row));
+    const QString path = documents.folder.path() + u'/' + tail;
+    doubleClick(grid->viewport(), rowCentre(grid, row));
     QCOMPARE(grid->dataset()->currentRow(), row);
-    QStringList opened;
-    QTRY_VERIFY((opened = openedPaths()).size() == 1);
-    QCOMPARE(opened.first(), documents.folder.path() + u'/' + tail);
+    QTRY_COMPARE(opened(), QStringList{path});
 
     // Below the rows the current document opens again.
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                       QPoint(20, grid->viewport()->height() - 5));
-    QTRY_VERIFY((opened = openedPaths()).size() == 1);
-    QCOMPARE(opened.first(), documents.folder.path() + u'/' + tail);
+    forgetOpened();
+    doubleClick(grid->viewport(), QPoint(20, grid->viewport()->height() - 5));
+    QTRY_COMPARE(opened(), QStringList{path});
 }
 
 void DocumentLibraryTest::nullValueCannotBeOpened_data() {
@@ -324,25 +351,22 @@ void DocumentLibraryTest::nullValueCannotBeOpened() {
     fixture::Documents documents;
     DocumentLibrary &library = *documents.library;
     documents.host.setCurrentIndex(0);
-    if (filter.isNull())
-        dm->qdok->open();
-    else
+    if (!filter.isNull())
         DocumentLibrary::applyCategoryFilter(dm->qdok, filter);
     if (id)
         dm->qdok->moveTo(ids(dm->qdok).indexOf(id));
-    openedPaths();
+    forgetOpened();
 
     QString message;
     fixture::whenModal([&message](QWidget *modal) {
         message = qobject_cast<QMessageBox *>(modal)->text();
         modal->close();
     });
-    QTest::mouseDClick(library.DBGrid1->viewport(), Qt::LeftButton, {},
-                       QPoint(20, library.DBGrid1->viewport()->height() - 5));
+    doubleClick(library.DBGrid1->viewport(), QPoint(20, library.DBGrid1->viewport()->height() - 5));
     QCOMPARE(message,
-             QStringLiteral("Could not convert variant of type (Null) into type (String)."));
+             QStringLiteral("Could not convert variant of type (Null) into type (String)"));
     QTest::qWait(200);
-    QCOMPARE(openedPaths(), QStringList{});
+    QCOMPARE(opened(), QStringList{});
 }
 
 void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly_data() {

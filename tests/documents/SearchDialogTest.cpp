@@ -93,7 +93,7 @@ void SearchDialogTest::search() {
     int pageUnderMessage = -1;
     fixture::whenModal([&](QWidget *modal) {
         QCOMPARE(modal, szukajdok);
-        QTest::keyClicks(szukajdok->Edit1, text);
+        szukajdok->Edit1->insert(text);
         if (expected.isEmpty()) {
             fixture::whenModal([&](QWidget *box) {
                 message = qobject_cast<QMessageBox *>(box)->text();
