@@ -1,0 +1,209 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "staff/Clock.h"
+#include "staff/StaffRegister.h"
+#include "staff/Tdodl4.h"
+#include "staff/Tdodprac.h"
+#include "staff/Tdodspoz.h"
+#include "staff/Tdodurlop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+
+namespace fixture {
+
+// Today as the tests pin it: well away from the dates of the rows below.
+inline const QDateTime now(QDate(2026, 6, 15), QTime(9, 30), Qt::UTC);
+
+// Three employees (IDs 1 to 3, listed Adamska, Borek, Cichy); employee 2 has entries of every
+// kind, employee 3 only a lateness without a date and a leave without dates, as a grid leaves
+// them.
+inline const char *rows = R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, forma, DATAZAT, URLOP, URLOPUZAOST) VALUES
+  (1, 'Adamska Ewa', 'Księgowa', '2015-04-01', 26, 14),
+  (2, 'Borek Jan', 'Magazynier', '2019-09-16', 20, 20),
+  (3, 'Cichy Piotr', 'Kierowca', '2021-02-01', 26, 5);
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
+  (2, '2026-02-09', '2026-02-15'), (2, '2026-03-02', '2026-03-06');
+INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES
+  (2, '2026-05-12', 'Korek na obwodnicy'), (3, NULL, 'Bez daty');
+INSERT INTO urlopy (IDPrac, od, do) VALUES
+  (2, '2026-07-06', '2026-07-17'), (3, NULL, NULL);
+)sql";
+
+inline QString readFile(const QString &path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+inline bool exec(const QString &path, const QString &sql) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    char *error = nullptr;
+    const int code = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (code != SQLITE_OK)
+        qWarning("%s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return code == SQLITE_OK;
+}
+
+// The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").
+inline QStringList query(const QString &path, const QString &sql) {
+    QStringList result;
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            values << (text ? QString::fromUtf8(text) : QStringLiteral("-"));
+        }
+        result << values.join(u'|');
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+// Types `text` into `widget` key by key, Polish letters included.
+inline void typeText(QWidget *widget, const QString &text) {
+    for (const QChar character : text) {
+        const int key = character.isLetterOrNumber() && character.unicode() < 128
+                            ? int(character.toUpper().unicode())
+                            : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// What a modal window that a command opened did with the test's answer.
+struct Seen {
+    QString title;
+    QString text;
+};
+
+// Runs `answer` on the modal window once the command under test has shown it.
+inline void whenModal(std::function<void(QWidget *)> answer) {
+    QTimer::singleShot(0, qApp, [answer] {
+        QWidget *modal = qApp->activeModalWidget();
+        if (!modal) {
+            qWarning("no modal window");
+            return;
+        }
+        answer(modal);
+    });
+}
+
+// Answers the next message box with `button` and records what it said.
+inline void answerMessage(Seen *seen, QMessageBox::StandardButton button = QMessageBox::Ok) {
+    whenModal([seen, button](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            qWarning("not a message box: %s", qPrintable(modal->objectName()));
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        box->button(button)->click();
+    });
+}
+
+// A program folder with kadrel.db made from the bundled schema, the data module on it with
+// the four staff datasets open, the page built into a host window and the four dialogs.
+class Staff {
+public:
+    explicit Staff(const char *sql = rows) {
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        Clock::setCurrentDateTime(now);
+        QDir(m_dir.path()).mkpath(QStringLiteral("db"));
+        file = m_dir.filePath(QStringLiteral("db/kadrel.db"));
+        if (!exec(file, readFile(QStringLiteral(SQL_DIR "/kadrel.sql")) + QString::fromUtf8(sql)))
+            qFatal("cannot make the database");
+        m_module = std::make_unique<Tdm>();
+        dm = m_module.get();
+        dm->setDatabaseFolder(m_dir.path());
+        for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop})
+            dataset->open();
+        host = std::make_unique<QWidget>();
+        host->resize(1200, 700);
+        page = new QWidget(host.get());
+        auto *layout = new QVBoxLayout(host.get());
+        layout->addWidget(page);
+        staff = new StaffRegister(page, host.get());
+        m_prac = std::make_unique<Tdodprac>(host.get());
+        m_l4 = std::make_unique<Tdodl4>(host.get());
+        m_spoz = std::make_unique<Tdodspoz>(host.get());
+        m_urlop = std::make_unique<Tdodurlop>(host.get());
+        dodprac = m_prac.get();
+        dodl4 = m_l4.get();
+        dodspoz = m_spoz.get();
+        dodurlop = m_urlop.get();
+        host->show();
+        QApplication::setActiveWindow(host.get());
+    }
+    ~Staff() {
+        m_urlop.reset();
+        m_spoz.reset();
+        m_l4.reset();
+        m_prac.reset();
+        host.reset();
+        m_module.reset();
+        dm = nullptr;
+        dodprac = nullptr;
+        dodl4 = nullptr;
+        dodspoz = nullptr;
+        dodurlop = nullptr;
+        Clock::setCurrentDateTime({});
+    }
+
+    int transactions() const { return dm->Zkompd->transactionCount(); }
+    QStringList fileRows(const QString &sql) const { return query(file, sql); }
+    // Makes the employee with `id` current.
+    void selectEmployee(int id) {
+        for (int row = 0; row < dm->qprac->rowCount(); ++row)
+            if (dm->qprac->value(row, dm->qprac->field(QStringLiteral("ID"))).toInt() == id) {
+                dm->qprac->moveTo(row);
+                return;
+            }
+        qWarning("no employee %d", id);
+    }
+
+    QString file;
+    std::unique_ptr<QWidget> host;
+    QWidget *page;
+    StaffRegister *staff;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Tdm> m_module;
+    std::unique_ptr<Tdodprac> m_prac;
+    std::unique_ptr<Tdodl4> m_l4;
+    std::unique_ptr<Tdodspoz> m_spoz;
+    std::unique_ptr<Tdodurlop> m_urlop;
+};
+
+} // namespace fixture
