@@ -9,22 +9,19 @@
 
 namespace Command {
 
-QString withFullStop(const QString &message)
-{
+QString withFullStop(const QString &message) {
     if (!message.isEmpty() && message.back() > u'.')
         return message + u'.';
     return message;
 }
 
-void showError(const QString &message)
-{
+void showError(const QString &message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
                     withFullStop(message), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-bool run(const std::function<void()> &work)
-{
+bool run(const std::function<void()> &work) {
     try {
         work();
         return true;

@@ -9,16 +9,15 @@
 
 namespace {
 
-QString timeText(QTime time)
-{
+QString timeText(QTime time) {
     return time.toString(time.second() != 0 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 // A date or a date with its time of day typed in the Polish form.
-QVariant typedDateTime(const QString &text)
-{
+QVariant typedDateTime(const QString &text) {
     const QString trimmed = text.simplified();
-    for (const QString &format : {QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm")}) {
+    for (const QString &format :
+         {QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm")}) {
         const QDateTime stamp = QDateTime::fromString(trimmed, format);
         if (stamp.isValid())
             return QDateTime(stamp.date(), stamp.time(), Qt::UTC);
@@ -29,18 +28,15 @@ QVariant typedDateTime(const QString &text)
 } // namespace
 
 DatasetModel::DatasetModel(DataSource *source, QObject *parent)
-    : QAbstractTableModel(parent)
-{
+    : QAbstractTableModel(parent) {
     setDataSource(source);
 }
 
-Dataset *DatasetModel::dataset() const
-{
+Dataset *DatasetModel::dataset() const {
     return m_source ? m_source->dataset() : nullptr;
 }
 
-void DatasetModel::setDataSource(DataSource *source)
-{
+void DatasetModel::setDataSource(DataSource *source) {
     beginResetModel();
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
@@ -53,8 +49,7 @@ void DatasetModel::setDataSource(DataSource *source)
 
 // The data source or its dataset is going away: nothing of it may be read any more, so the
 // rows are dropped before the views hear of the reset.
-void DatasetModel::detach()
-{
+void DatasetModel::detach() {
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -66,8 +61,7 @@ void DatasetModel::detach()
     endResetModel();
 }
 
-void DatasetModel::connectDataset()
-{
+void DatasetModel::connectDataset() {
     Dataset *data = dataset();
     if (!data)
         return;
@@ -94,8 +88,7 @@ void DatasetModel::connectDataset()
     };
 }
 
-void DatasetModel::lookUpFields()
-{
+void DatasetModel::lookUpFields() {
     m_fieldIndex.clear();
     m_fieldKind.clear();
     m_fieldName.clear();
@@ -120,8 +113,7 @@ void DatasetModel::lookUpFields()
     }
 }
 
-void DatasetModel::setColumns(const QList<DbColumn> &columns)
-{
+void DatasetModel::setColumns(const QList<DbColumn> &columns) {
     beginResetModel();
     m_columns = columns;
     lookUpFields();
@@ -129,8 +121,7 @@ void DatasetModel::setColumns(const QList<DbColumn> &columns)
 }
 
 void DatasetModel::addColumn(const QString &field, const QString &title, int width,
-                             Qt::Alignment titleAlignment)
-{
+                             Qt::Alignment titleAlignment) {
     const int column = static_cast<int>(m_columns.size());
     if (column == 0) {
         setColumns({{field, title, width, titleAlignment}});
@@ -142,22 +133,19 @@ void DatasetModel::addColumn(const QString &field, const QString &title, int wid
     endInsertColumns();
 }
 
-int DatasetModel::fieldOf(int column) const
-{
+int DatasetModel::fieldOf(int column) const {
     if (column < 0 || column >= static_cast<int>(m_fieldIndex.size()))
         return -1;
     return m_fieldIndex[static_cast<size_t>(column)];
 }
 
-int DatasetModel::columnWidth(int column) const
-{
+int DatasetModel::columnWidth(int column) const {
     if (column >= 0 && column < m_columns.size())
         return m_columns[column].width;
     return 64;
 }
 
-void DatasetModel::setEditable(bool editable)
-{
+void DatasetModel::setEditable(bool editable) {
     if (m_editable == editable)
         return;
     m_editable = editable;
@@ -165,21 +153,18 @@ void DatasetModel::setEditable(bool editable)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {});
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const
-{
+int DatasetModel::rowCount(const QModelIndex &parent) const {
     const Dataset *data = dataset();
     if (parent.isValid() || !data)
         return 0;
     return data->rowCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const
-{
+int DatasetModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_fieldIndex.size());
 }
 
-QString DatasetModel::displayText(const QVariant &value, FieldKind kind)
-{
+QString DatasetModel::displayText(const QVariant &value, FieldKind kind) {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
@@ -214,8 +199,7 @@ QString DatasetModel::displayText(const QVariant &value, FieldKind kind)
     return value.toString();
 }
 
-QVariant DatasetModel::data(const QModelIndex &index, int role) const
-{
+QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     const Dataset *data = dataset();
     if (!data || !index.isValid())
         return {};
@@ -241,8 +225,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
         if (role == Qt::DisplayRole)
             return QString();
@@ -263,8 +246,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
@@ -273,15 +255,13 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
     return flags;
 }
 
-bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !index.isValid() || fieldOf(index.column()) < 0 || !dataset())
         return false;
     return Command::run([&] { writeCell(index, value); });
 }
 
-void DatasetModel::writeCell(const QModelIndex &index, const QVariant &value)
-{
+void DatasetModel::writeCell(const QModelIndex &index, const QVariant &value) {
     Dataset *data = dataset();
     const int field = fieldOf(index.column());
     if (!data || !index.isValid() || field < 0 || index.row() >= rowCount())

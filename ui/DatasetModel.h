@@ -24,8 +24,7 @@ struct DbColumn {
 // A table model that views a dataset through its data source in place: every cell is read
 // from the dataset's rows when asked, nothing is copied. The display rows include the pending
 // new record while inserting. With no columns defined, every field of the dataset is shown.
-class DatasetModel : public QAbstractTableModel
-{
+class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DatasetModel(DataSource *source = nullptr, QObject *parent = nullptr);

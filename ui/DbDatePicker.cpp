@@ -16,8 +16,7 @@ const QDateTime kEmpty(QDate(1752, 9, 14), QTime(0, 0), Qt::UTC);
 } // namespace
 
 DbDatePicker::DbDatePicker(QWidget *parent)
-    : QDateTimeEdit(parent)
-{
+    : QDateTimeEdit(parent) {
     setTimeSpec(Qt::UTC);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
@@ -31,8 +30,7 @@ DbDatePicker::DbDatePicker(QWidget *parent)
     });
 }
 
-void DbDatePicker::bind(DataSource *source, const QString &field)
-{
+void DbDatePicker::bind(DataSource *source, const QString &field) {
     m_source = source;
     m_field = field;
     watchDataset();
@@ -44,8 +42,7 @@ void DbDatePicker::bind(DataSource *source, const QString &field)
     showValue();
 }
 
-void DbDatePicker::watchDataset()
-{
+void DbDatePicker::watchDataset() {
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -72,14 +69,12 @@ void DbDatePicker::watchDataset()
     };
 }
 
-int DbDatePicker::fieldIndex() const
-{
+int DbDatePicker::fieldIndex() const {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
 }
 
-void DbDatePicker::setDateTime(const QDateTime &dateTime)
-{
+void DbDatePicker::setDateTime(const QDateTime &dateTime) {
     if (!dateTime.isValid()) {
         clear();
         return;
@@ -87,15 +82,13 @@ void DbDatePicker::setDateTime(const QDateTime &dateTime)
     QDateTimeEdit::setDateTime(QDateTime(dateTime.date(), dateTime.time(), Qt::UTC));
 }
 
-QVariant DbDatePicker::value() const
-{
+QVariant DbDatePicker::value() const {
     if (isEmpty())
         return {};
     return dateTime();
 }
 
-void DbDatePicker::setValue(const QVariant &value)
-{
+void DbDatePicker::setValue(const QVariant &value) {
     if (!value.isValid() || value.isNull()) {
         clear();
     } else if (value.typeId() == QMetaType::QDate) {
@@ -105,18 +98,15 @@ void DbDatePicker::setValue(const QVariant &value)
     }
 }
 
-bool DbDatePicker::isEmpty() const
-{
+bool DbDatePicker::isEmpty() const {
     return dateTime() == kEmpty;
 }
 
-void DbDatePicker::clear()
-{
+void DbDatePicker::clear() {
     QDateTimeEdit::setDateTime(kEmpty);
 }
 
-void DbDatePicker::showValue()
-{
+void DbDatePicker::showValue() {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     const int field = fieldIndex();
     m_showing = true;
@@ -126,8 +116,7 @@ void DbDatePicker::showValue()
 }
 
 // A bound picker writes each date the user picks at once; the dataset begins an edit first.
-void DbDatePicker::userChanged()
-{
+void DbDatePicker::userChanged() {
     if (!m_source || !m_source->dataset())
         return;
     m_dirty = true;
@@ -135,8 +124,7 @@ void DbDatePicker::userChanged()
         showValue();
 }
 
-void DbDatePicker::takeValue()
-{
+void DbDatePicker::takeValue() {
     Dataset *data = m_source ? m_source->dataset() : nullptr;
     if (!m_dirty || !data)
         return;
@@ -153,12 +141,12 @@ void DbDatePicker::takeValue()
 }
 
 // An empty picker starts from today when the user steps or types a date into it.
-void DbDatePicker::keyPressEvent(QKeyEvent *event)
-{
+void DbDatePicker::keyPressEvent(QKeyEvent *event) {
     if (isEmpty()) {
         const int key = event->key();
-        const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
-                           key == Qt::Key_PageDown;
+        const bool steps = (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                            key == Qt::Key_PageDown) &&
+                           !(event->modifiers() & ~Qt::KeypadModifier);
         const bool digit = !event->text().isEmpty() && event->text()[0].isDigit();
         if (steps || digit) {
             setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
@@ -172,8 +160,7 @@ void DbDatePicker::keyPressEvent(QKeyEvent *event)
 }
 
 // The calendar of an empty picker opens on today's month, not on the blank's.
-bool DbDatePicker::eventFilter(QObject *watched, QEvent *event)
-{
+bool DbDatePicker::eventFilter(QObject *watched, QEvent *event) {
     if (watched == calendarWidget() && event->type() == QEvent::Show && isEmpty()) {
         const QDate today = QDate::currentDate();
         calendarWidget()->setCurrentPage(today.year(), today.month());

@@ -17,8 +17,7 @@ class Dataset;
 //
 // The value is a naive date and time: setDateTime takes the date and time as given, whatever
 // their time zone, and dateTime() hands them back as UTC, the way the data store keeps them.
-class DbDatePicker : public QDateTimeEdit
-{
+class DbDatePicker : public QDateTimeEdit {
     Q_OBJECT
 public:
     explicit DbDatePicker(QWidget *parent = nullptr);

@@ -9,13 +9,11 @@
 #include <QKeyEvent>
 
 DbEdit::DbEdit(QWidget *parent)
-    : QLineEdit(parent)
-{
+    : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { userEdited(); });
 }
 
-void DbEdit::bind(DataSource *source, const QString &field)
-{
+void DbEdit::bind(DataSource *source, const QString &field) {
     m_source = source;
     m_field = field;
     watchDataset();
@@ -30,8 +28,7 @@ void DbEdit::bind(DataSource *source, const QString &field)
 // The box shows the record again when the cursor moves, the rows are read again, a post or
 // cancel ends the edit, or code sets this field; a change of another field leaves what the
 // user is typing alone.
-void DbEdit::watchDataset()
-{
+void DbEdit::watchDataset() {
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -58,14 +55,12 @@ void DbEdit::watchDataset()
     };
 }
 
-int DbEdit::fieldIndex() const
-{
+int DbEdit::fieldIndex() const {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
 }
 
-void DbEdit::showValue()
-{
+void DbEdit::showValue() {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     const int field = fieldIndex();
     int maxLength = 32767;
@@ -83,8 +78,7 @@ void DbEdit::showValue()
 
 // The first change the user makes while the dataset is browsing begins an edit (on a dataset
 // without rows, an insert); if the dataset refuses, the change is undone.
-void DbEdit::userEdited()
-{
+void DbEdit::userEdited() {
     Dataset *data = m_source ? m_source->dataset() : nullptr;
     if (!data)
         return;
@@ -100,8 +94,7 @@ void DbEdit::userEdited()
     m_dirty = true;
 }
 
-void DbEdit::takeValue()
-{
+void DbEdit::takeValue() {
     Dataset *data = m_source ? m_source->dataset() : nullptr;
     if (!m_dirty || !data)
         return;
@@ -109,8 +102,7 @@ void DbEdit::takeValue()
     m_dirty = false;
 }
 
-void DbEdit::keyPressEvent(QKeyEvent *event)
-{
+void DbEdit::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (m_dirty && modifiers == Qt::NoModifier) {
         switch (event->key()) {
@@ -134,8 +126,7 @@ void DbEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void DbEdit::focusOutEvent(QFocusEvent *event)
-{
+void DbEdit::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
     // A message box or a menu taking the focus is not leaving the box.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)

@@ -13,8 +13,7 @@ class Dataset;
 // accepts at most the field's size for a text field, and typing while the dataset is browsing
 // begins an edit (an insert on a dataset without rows). The typed text is taken into the pending
 // record when the box loses the focus, on Enter, and before the dataset posts.
-class DbEdit : public QLineEdit
-{
+class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DbEdit(QWidget *parent = nullptr);

@@ -15,8 +15,7 @@
 
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent)
-    , m_model(new DatasetModel(nullptr, this))
-{
+    , m_model(new DatasetModel(nullptr, this)) {
     setModel(m_model);
     auto *delegate = new DbGridDelegate(this);
     setItemDelegate(delegate);
@@ -49,18 +48,15 @@ DbGrid::DbGrid(QWidget *parent)
             });
 }
 
-DataSource *DbGrid::dataSource() const
-{
+DataSource *DbGrid::dataSource() const {
     return m_model->dataSource();
 }
 
-Dataset *DbGrid::dataset() const
-{
+Dataset *DbGrid::dataset() const {
     return m_model->dataset();
 }
 
-void DbGrid::setDataSource(DataSource *source)
-{
+void DbGrid::setDataSource(DataSource *source) {
     discardEditor();
     m_model->setDataSource(source);
     watchDataset();
@@ -73,21 +69,18 @@ void DbGrid::setDataSource(DataSource *source)
 }
 
 // The current row and the record indicator follow the dataset, whoever moved it.
-void DbGrid::watchDataset()
-{
+void DbGrid::watchDataset() {
     disconnect(m_cursorConnection);
     disconnect(m_stateConnection);
     Dataset *data = dataset();
     if (!data)
         return;
-    m_cursorConnection =
-        connect(data, &Dataset::currentChanged, this, [this] { followCursor(); });
+    m_cursorConnection = connect(data, &Dataset::currentChanged, this, [this] { followCursor(); });
     m_stateConnection = connect(data, &Dataset::stateChanged, this,
                                 [this] { verticalHeader()->viewport()->update(); });
 }
 
-void DbGrid::setColumns(const QList<DbColumn> &columns)
-{
+void DbGrid::setColumns(const QList<DbColumn> &columns) {
     m_widths.clear();
     for (const DbColumn &column : columns)
         m_widths.append(column.width);
@@ -95,22 +88,19 @@ void DbGrid::setColumns(const QList<DbColumn> &columns)
 }
 
 void DbGrid::addColumn(const QString &field, const QString &title, int width,
-                       Qt::Alignment titleAlignment)
-{
+                       Qt::Alignment titleAlignment) {
     m_widths.append(width);
     m_model->addColumn(field, title, width, titleAlignment);
 }
 
-void DbGrid::applyColumns()
-{
+void DbGrid::applyColumns() {
     m_applyingColumns = true;
     for (int column = 0; column < m_widths.size() && column < m_model->columnCount(); ++column)
         setColumnWidth(column, m_widths[column]);
     m_applyingColumns = false;
 }
 
-void DbGrid::setEditing(bool editing)
-{
+void DbGrid::setEditing(bool editing) {
     m_editing = editing;
     m_model->setEditable(editing);
     setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
@@ -119,8 +109,7 @@ void DbGrid::setEditing(bool editing)
 
 // Makes the view's current row the dataset's current record and shows it; `column` keeps the
 // column the user went to, -1 the present one.
-void DbGrid::followCursor(int column)
-{
+void DbGrid::followCursor(int column) {
     const Dataset *data = dataset();
     const int row = data ? data->currentRow() : -1;
     m_followingCursor = true;
@@ -143,8 +132,7 @@ void DbGrid::followCursor(int column)
 
 // Writes what the in-place editor holds into the pending record and closes it; a value the
 // field cannot take throws, and the editor stays open with it.
-void DbGrid::commitEditor()
-{
+void DbGrid::commitEditor() {
     if (!m_editor)
         return;
     auto *line = qobject_cast<QLineEdit *>(m_editor.data());
@@ -155,14 +143,12 @@ void DbGrid::commitEditor()
     discardEditor();
 }
 
-void DbGrid::discardEditor()
-{
+void DbGrid::discardEditor() {
     if (m_editor)
         closeEditor(m_editor, QAbstractItemDelegate::NoHint);
 }
 
-void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     if (editor == m_editor)
         m_editor = nullptr;
     QTableView::closeEditor(editor, hint);
@@ -170,8 +156,7 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
 
 // Moves the dataset to the row of `target` (the dataset posts what it leaves), then shows the
 // row where the dataset came to rest in the column of `target`.
-void DbGrid::moveTo(const QModelIndex &target)
-{
+void DbGrid::moveTo(const QModelIndex &target) {
     Dataset *data = dataset();
     const int column = target.isValid() ? target.column() : -1;
     const bool moved = Command::run([&] {
@@ -182,15 +167,13 @@ void DbGrid::moveTo(const QModelIndex &target)
     followCursor(moved ? column : -1);
 }
 
-void DbGrid::keyPressEvent(QKeyEvent *event)
-{
+void DbGrid::keyPressEvent(QKeyEvent *event) {
     if (!handleKey(event))
         QTableView::keyPressEvent(event);
 }
 
 // The grid keys; false leaves the key to the table view (column moves, typing into a cell).
-bool DbGrid::handleKey(QKeyEvent *event)
-{
+bool DbGrid::handleKey(QKeyEvent *event) {
     Dataset *data = dataset();
     if (!data || !data->isOpen())
         return false;
@@ -261,8 +244,7 @@ bool DbGrid::handleKey(QKeyEvent *event)
     return true;
 }
 
-void DbGrid::deleteCurrent()
-{
+void DbGrid::deleteCurrent() {
     Dataset *data = dataset();
     if (!data || !data->isOpen() ||
         (data->recordCount() == 0 && data->state() != Dataset::State::Inserting))
@@ -282,8 +264,7 @@ void DbGrid::deleteCurrent()
     data->remove();
 }
 
-void DbGrid::mousePressEvent(QMouseEvent *event)
-{
+void DbGrid::mousePressEvent(QMouseEvent *event) {
     m_pressedOnCell = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !dataset()) {
@@ -298,14 +279,12 @@ void DbGrid::mousePressEvent(QMouseEvent *event)
     m_pressedOnCell = currentIndex().row() == index.row();
 }
 
-void DbGrid::mouseMoveEvent(QMouseEvent *event)
-{
+void DbGrid::mouseMoveEvent(QMouseEvent *event) {
     // No drag selection: the current row is the dataset's cursor alone.
     event->accept();
 }
 
-void DbGrid::mouseReleaseEvent(QMouseEvent *event)
-{
+void DbGrid::mouseReleaseEvent(QMouseEvent *event) {
     const bool clicked = m_pressedOnCell && event->button() == Qt::LeftButton &&
                          indexAt(event->position().toPoint()).isValid();
     m_pressedOnCell = false;
@@ -317,8 +296,7 @@ void DbGrid::mouseReleaseEvent(QMouseEvent *event)
     Command::run([this] { emit cellClicked(); });
 }
 
-void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
-{
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !index.isValid() || !dataset())
@@ -330,19 +308,17 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 // A change of the current cell that did not come through the grid keys (Tab past the last
 // column, code calling setCurrentIndex) still moves the dataset.
-void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
     const Dataset *data = dataset();
     if (m_followingCursor || !current.isValid() || !data || current.row() == data->currentRow())
         return;
-    QMetaObject::invokeMethod(this, [this, current = QPersistentModelIndex(current)] {
-        moveTo(current);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, current = QPersistentModelIndex(current)] { moveTo(current); },
+        Qt::QueuedConnection);
 }
 
-bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
+bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
     if (!m_editing)
         return QTableView::edit(index, trigger, event);
     Dataset *data = dataset();

@@ -13,8 +13,7 @@ class Dataset;
 // editing mode the grid keys work: typing edits the current cell, Esc cancels the pending
 // change, leaving the row posts, Insert inserts, Down on the last row appends, Ctrl+Delete
 // deletes (with or without a question). Every grid event runs inside the command wrapper.
-class DbGrid : public QTableView
-{
+class DbGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DbGrid(QWidget *parent = nullptr);

@@ -7,8 +7,7 @@
 #include <QLineEdit>
 
 QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &index) const
-{
+                                      const QModelIndex &index) const {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setObjectName(QStringLiteral("cellEditor"));
@@ -19,16 +18,14 @@ QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
             const Field &column = data->fields()[static_cast<size_t>(field)];
             if (column.kind == FieldKind::Text && column.size > 0)
                 editor->setMaxLength(column.size);
-            editor->setAccessibleName(
-                model->headerData(index.column(), Qt::Horizontal).toString());
+            editor->setAccessibleName(model->headerData(index.column(), Qt::Horizontal).toString());
         }
     }
     emit editorCreated(editor);
     return editor;
 }
 
-void DbGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
+void DbGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) {
         QStyledItemDelegate::setEditorData(editor, index);
@@ -40,8 +37,7 @@ void DbGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 }
 
 void DbGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                  const QModelIndex &index) const
-{
+                                  const QModelIndex &index) const {
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) {
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -53,8 +49,7 @@ void DbGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         line->setModified(false);
 }
 
-bool DbGridDelegate::eventFilter(QObject *object, QEvent *event)
-{
+bool DbGridDelegate::eventFilter(QObject *object, QEvent *event) {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)

@@ -6,8 +6,7 @@
 // and writes its text only when the user changed it, so merely opening and closing the editor
 // does not begin an edit of the record. A message box or another window taking the focus does
 // not end the edit: the editor stays open with what the user typed.
-class DbGridDelegate : public QStyledItemDelegate
-{
+class DbGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -13,8 +13,7 @@
 
 namespace {
 
-QFont memoFont()
-{
+QFont memoFont() {
     const QString courier = QStringLiteral("Courier New");
     if (QFontDatabase::families().contains(courier)) {
         QFont font(courier);
@@ -27,8 +26,7 @@ QFont memoFont()
 } // namespace
 
 DbMemo::DbMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
-{
+    : QPlainTextEdit(parent) {
     setFont(memoFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
@@ -38,8 +36,7 @@ DbMemo::DbMemo(QWidget *parent)
     });
 }
 
-void DbMemo::bind(DataSource *source, const QString &field)
-{
+void DbMemo::bind(DataSource *source, const QString &field) {
     m_source = source;
     m_field = field;
     watchDataset();
@@ -51,15 +48,13 @@ void DbMemo::bind(DataSource *source, const QString &field)
     showValue();
 }
 
-void DbMemo::setRightMargin(int column)
-{
+void DbMemo::setRightMargin(int column) {
     m_rightMargin = column;
     viewport()->update();
 }
 
 // As in DbEdit: a change of another field leaves what the user is typing alone.
-void DbMemo::watchDataset()
-{
+void DbMemo::watchDataset() {
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -86,14 +81,12 @@ void DbMemo::watchDataset()
     };
 }
 
-int DbMemo::fieldIndex() const
-{
+int DbMemo::fieldIndex() const {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
 }
 
-void DbMemo::showValue()
-{
+void DbMemo::showValue() {
     const Dataset *data = m_source ? m_source->dataset() : nullptr;
     const int field = fieldIndex();
     const QString text = field >= 0 ? data->fieldValue(field).toString() : QString();
@@ -104,8 +97,7 @@ void DbMemo::showValue()
     m_dirty = false;
 }
 
-void DbMemo::userEdited()
-{
+void DbMemo::userEdited() {
     Dataset *data = m_source ? m_source->dataset() : nullptr;
     if (!data)
         return;
@@ -121,8 +113,7 @@ void DbMemo::userEdited()
     m_dirty = true;
 }
 
-void DbMemo::takeValue()
-{
+void DbMemo::takeValue() {
     Dataset *data = m_source ? m_source->dataset() : nullptr;
     if (!m_dirty || !data)
         return;
@@ -130,8 +121,7 @@ void DbMemo::takeValue()
     m_dirty = false;
 }
 
-QMenu *DbMemo::createContextMenu()
-{
+QMenu *DbMemo::createContextMenu() {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("memoMenu"));
     const bool editable = !isReadOnly();
@@ -142,10 +132,10 @@ QMenu *DbMemo::createContextMenu()
         action->setEnabled(enabled);
         return action;
     };
-    add(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z,
-        editable && document()->isUndoAvailable(), &QPlainTextEdit::undo);
-    add(QStringLiteral("Redo"), Qt::CTRL | Qt::Key_Y,
-        editable && document()->isRedoAvailable(), &QPlainTextEdit::redo);
+    add(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z, editable && document()->isUndoAvailable(),
+        &QPlainTextEdit::undo);
+    add(QStringLiteral("Redo"), Qt::CTRL | Qt::Key_Y, editable && document()->isRedoAvailable(),
+        &QPlainTextEdit::redo);
     menu->addSeparator();
     add(QStringLiteral("Copy"), Qt::CTRL | Qt::Key_C, selected, &QPlainTextEdit::copy);
     add(QStringLiteral("Cut"), Qt::CTRL | Qt::Key_X, editable && selected, &QPlainTextEdit::cut);
@@ -157,15 +147,13 @@ QMenu *DbMemo::createContextMenu()
     return menu;
 }
 
-void DbMemo::contextMenuEvent(QContextMenuEvent *event)
-{
+void DbMemo::contextMenuEvent(QContextMenuEvent *event) {
     QMenu *menu = createContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-void DbMemo::keyPressEvent(QKeyEvent *event)
-{
+void DbMemo::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Y) {
         if (!isReadOnly())
@@ -181,8 +169,7 @@ void DbMemo::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void DbMemo::focusOutEvent(QFocusEvent *event)
-{
+void DbMemo::focusOutEvent(QFocusEvent *event) {
     QPlainTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
@@ -190,8 +177,7 @@ void DbMemo::focusOutEvent(QFocusEvent *event)
         setFocus();
 }
 
-void DbMemo::paintEvent(QPaintEvent *event)
-{
+void DbMemo::paintEvent(QPaintEvent *event) {
     QPlainTextEdit::paintEvent(event);
     if (m_rightMargin <= 0)
         return;

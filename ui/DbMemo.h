@@ -13,8 +13,7 @@ class Dataset;
 // right-margin line and an English context menu. Edit-begin and taking the value work as for
 // DbEdit: typing while browsing begins an edit, the text is taken when the editor loses the
 // focus and before the dataset posts.
-class DbMemo : public QPlainTextEdit
-{
+class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget *parent = nullptr);

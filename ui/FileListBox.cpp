@@ -9,8 +9,7 @@
 
 FileListBox::FileListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(QDir::currentPath())
-{
+    , m_directory(QDir::currentPath()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformItemSizes(true);
@@ -19,14 +18,12 @@ FileListBox::FileListBox(QWidget *parent)
         refresh();
 }
 
-void FileListBox::setDirectory(const QString &path)
-{
+void FileListBox::setDirectory(const QString &path) {
     m_directory = path;
     refresh();
 }
 
-void FileListBox::refresh()
-{
+void FileListBox::refresh() {
     clear();
     const QFileInfo folder(m_directory);
     if (!folder.isDir())
@@ -43,20 +40,17 @@ void FileListBox::refresh()
     addItems(names);
 }
 
-QString FileListBox::selectedFileName() const
-{
+QString FileListBox::selectedFileName() const {
     const QList<QListWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-QString FileListBox::selectedFilePath() const
-{
+QString FileListBox::selectedFilePath() const {
     const QString name = selectedFileName();
     return name.isEmpty() ? QString() : QDir(m_directory).filePath(name);
 }
 
-void FileListBox::removeSelected()
-{
+void FileListBox::removeSelected() {
     const QList<QListWidgetItem *> selected = selectedItems();
     if (!selected.isEmpty())
         delete takeItem(row(selected.first()));

@@ -5,8 +5,7 @@
 // Lists the names of the files of one folder (no sub-folders, no hidden or system files), sorted
 // by name without regard to case, one selectable at a time. The list is read when it is pointed
 // at a folder and when refresh() is called, never on its own.
-class FileListBox : public QListWidget
-{
+class FileListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget *parent = nullptr);

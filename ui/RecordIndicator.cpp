@@ -10,8 +10,7 @@ namespace {
 
 constexpr int kWidth = 14;
 
-void drawTriangle(QPainter *painter, const QRect &rect)
-{
+void drawTriangle(QPainter *painter, const QRect &rect) {
     const QPointF centre = QRectF(rect).center();
     QPainterPath path;
     path.moveTo(centre.x() - 2.5, centre.y() - 4.5);
@@ -21,8 +20,7 @@ void drawTriangle(QPainter *painter, const QRect &rect)
     painter->fillPath(path, painter->pen().color());
 }
 
-void drawIBeam(QPainter *painter, const QRect &rect)
-{
+void drawIBeam(QPainter *painter, const QRect &rect) {
     const QPoint centre = rect.center();
     const int half = std::min(5, rect.height() / 2 - 2);
     painter->drawLine(centre.x(), centre.y() - half, centre.x(), centre.y() + half);
@@ -30,8 +28,7 @@ void drawIBeam(QPainter *painter, const QRect &rect)
     painter->drawLine(centre.x() - 2, centre.y() + half, centre.x() + 2, centre.y() + half);
 }
 
-void drawStar(QPainter *painter, const QRect &rect)
-{
+void drawStar(QPainter *painter, const QRect &rect) {
     const QPointF centre = QRectF(rect).center();
     constexpr double arm = 3.5;
     painter->drawLine(QPointF(centre.x() - arm, centre.y()), QPointF(centre.x() + arm, centre.y()));
@@ -45,21 +42,18 @@ void drawStar(QPainter *painter, const QRect &rect)
 
 RecordIndicator::RecordIndicator(DatasetModel *model, QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
-    , m_datasetModel(model)
-{
+    , m_datasetModel(model) {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(false);
     setHighlightSections(false);
     setFixedWidth(kWidth);
 }
 
-QSize RecordIndicator::sizeHint() const
-{
+QSize RecordIndicator::sizeHint() const {
     return {kWidth, QHeaderView::sizeHint().height()};
 }
 
-void RecordIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
-{
+void RecordIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     const Dataset *data = m_datasetModel->dataset();
     if (!data || logicalIndex != data->currentRow())

@@ -8,8 +8,7 @@
 
 #include <stdexcept>
 
-class CommandTest : public QObject
-{
+class CommandTest : public QObject {
     Q_OBJECT
 private slots:
     void fullStop_data();
@@ -18,8 +17,7 @@ private slots:
     void successShowsNothing();
 };
 
-void CommandTest::fullStop_data()
-{
+void CommandTest::fullStop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("empty stays empty") << QString() << QString();
@@ -28,26 +26,24 @@ void CommandTest::fullStop_data()
     QTest::newRow("hyphen") << QStringLiteral("a -") << QStringLiteral("a -");
     QTest::newRow("space") << QStringLiteral("a ") << QStringLiteral("a ");
     QTest::newRow("letter") << QStringLiteral("Błąd zapisu a") << QStringLiteral("Błąd zapisu a.");
-    QTest::newRow("Polish letter") << QStringLiteral("Zażółć gęślą jaźń ł")
-                                   << QStringLiteral("Zażółć gęślą jaźń ł.");
-    QTest::newRow("closing bracket, below the full stop") << QStringLiteral("(x)")
-                                                          << QStringLiteral("(x)");
-    QTest::newRow("quote, below the full stop") << QStringLiteral("field 'X'")
-                                                << QStringLiteral("field 'X'");
+    QTest::newRow("Polish letter")
+        << QStringLiteral("Zażółć gęślą jaźń ł") << QStringLiteral("Zażółć gęślą jaźń ł.");
+    QTest::newRow("closing bracket, below the full stop")
+        << QStringLiteral("(x)") << QStringLiteral("(x)");
+    QTest::newRow("quote, below the full stop")
+        << QStringLiteral("field 'X'") << QStringLiteral("field 'X'");
     QTest::newRow("digit") << QStringLiteral("I/O error 3") << QStringLiteral("I/O error 3.");
-    QTest::newRow("question mark") << QStringLiteral("Delete record?")
-                                   << QStringLiteral("Delete record?.");
+    QTest::newRow("question mark")
+        << QStringLiteral("Delete record?") << QStringLiteral("Delete record?.");
 }
 
-void CommandTest::fullStop()
-{
+void CommandTest::fullStop() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(Command::withFullStop(message), shown);
 }
 
-void CommandTest::failureIsShownAndReported()
-{
+void CommandTest::failureIsShownAndReported() {
     BoxAnswer dbBox(QMessageBox::Ok);
     QVERIFY(!Command::run([] { throw DbError(QStringLiteral("qprac: Field 'X' not found")); }));
     QVERIFY(dbBox.shown());
@@ -58,8 +54,7 @@ void CommandTest::failureIsShownAndReported()
     QCOMPARE(otherBox.text(), QStringLiteral("The drive cannot be found."));
 }
 
-void CommandTest::successShowsNothing()
-{
+void CommandTest::successShowsNothing() {
     int runs = 0;
     QVERIFY(Command::run([&] { ++runs; }));
     QCOMPARE(runs, 1);

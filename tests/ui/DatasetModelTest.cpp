@@ -8,8 +8,7 @@
 
 #include <memory>
 
-class DatasetModelTest : public QObject
-{
+class DatasetModelTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { pinPolishLocale(); }
@@ -29,8 +28,7 @@ private slots:
     void dropsRowsWhenDatasetGoes();
 
 private:
-    QString cell(int row, int column) const
-    {
+    QString cell(int row, int column) const {
         return m_model->data(m_model->index(row, column)).toString();
     }
 
@@ -39,8 +37,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
-void DatasetModelTest::init()
-{
+void DatasetModelTest::init() {
     m_db = std::make_unique<UiFixture>(kLatenessScript, kLatenessQuery);
     m_db->dataset->open();
     m_model = std::make_unique<DatasetModel>(m_db->source.get());
@@ -52,15 +49,13 @@ void DatasetModelTest::init()
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
-void DatasetModelTest::cleanup()
-{
+void DatasetModelTest::cleanup() {
     m_tester.reset();
     m_model.reset();
     m_db.reset();
 }
 
-void DatasetModelTest::showsCellsOfTheRows()
-{
+void DatasetModelTest::showsCellsOfTheRows() {
     QCOMPARE(m_model->rowCount(), 3);
     QCOMPARE(m_model->columnCount(), 4);
     QCOMPARE(cell(0, 0), QStringLiteral("14.03.2019"));
@@ -70,16 +65,14 @@ void DatasetModelTest::showsCellsOfTheRows()
     QCOMPARE(cell(1, 3), QStringLiteral("02.04.2019"));
     QCOMPARE(cell(2, 1), QString());
     QCOMPARE(cell(2, 2), QString());
-    QCOMPARE(m_model->data(m_model->index(0, 2), Qt::TextAlignmentRole)
-                 .value<Qt::Alignment>(),
+    QCOMPARE(m_model->data(m_model->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);
     QVERIFY(!(m_model->flags(m_model->index(0, 0)) & Qt::ItemIsEditable));
     m_model->setEditable(true);
     QVERIFY(m_model->flags(m_model->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-void DatasetModelTest::titlesAndColumns()
-{
+void DatasetModelTest::titlesAndColumns() {
     // An empty title takes the column's name as the database reports it, not as the column
     // list spells it.
     QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DATA"));
@@ -102,8 +95,7 @@ void DatasetModelTest::titlesAndColumns()
     QCOMPARE(m_model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IDPrac"));
 }
 
-void DatasetModelTest::displayText_data()
-{
+void DatasetModelTest::displayText_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -113,12 +105,12 @@ void DatasetModelTest::displayText_data()
                           << QStringLiteral("04.03.2019");
     QTest::newRow("midnight") << QVariant(QDateTime(QDate(2019, 3, 14), QTime(0, 0), Qt::UTC))
                               << kind(FieldKind::DateTime) << QStringLiteral("14.03.2019");
-    QTest::newRow("with time")
-        << QVariant(QDateTime(QDate(2019, 3, 14), QTime(8, 30), Qt::UTC))
-        << kind(FieldKind::DateTime) << QStringLiteral("14.03.2019 08:30");
-    QTest::newRow("with seconds")
-        << QVariant(QDateTime(QDate(2019, 3, 14), QTime(8, 30, 5), Qt::UTC))
-        << kind(FieldKind::DateTime) << QStringLiteral("14.03.2019 08:30:05");
+    QTest::newRow("with time") << QVariant(QDateTime(QDate(2019, 3, 14), QTime(8, 30), Qt::UTC))
+                               << kind(FieldKind::DateTime) << QStringLiteral("14.03.2019 08:30");
+    QTest::newRow("with seconds") << QVariant(
+                                         QDateTime(QDate(2019, 3, 14), QTime(8, 30, 5), Qt::UTC))
+                                  << kind(FieldKind::DateTime)
+                                  << QStringLiteral("14.03.2019 08:30:05");
     QTest::newRow("time") << QVariant(QTime(7, 5)) << kind(FieldKind::Time)
                           << QStringLiteral("07:05");
     QTest::newRow("real") << QVariant(1234.5) << kind(FieldKind::Real) << QStringLiteral("1234,5");
@@ -130,16 +122,14 @@ void DatasetModelTest::displayText_data()
                           << QStringLiteral("Łódź");
 }
 
-void DatasetModelTest::displayText()
-{
+void DatasetModelTest::displayText() {
     QFETCH(QVariant, value);
     QFETCH(int, kind);
     QFETCH(QString, text);
     QCOMPARE(DatasetModel::displayText(value, static_cast<FieldKind>(kind)), text);
 }
 
-void DatasetModelTest::followsInsertPostAndCancel()
-{
+void DatasetModelTest::followsInsertPostAndCancel() {
     Dataset *data = m_db->dataset.get();
     QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
@@ -171,8 +161,7 @@ void DatasetModelTest::followsInsertPostAndCancel()
     QCOMPARE(m_model->rowCount(), 4);
 }
 
-void DatasetModelTest::followsDeleteAndMasterFilter()
-{
+void DatasetModelTest::followsDeleteAndMasterFilter() {
     Dataset *data = m_db->dataset.get();
     QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
     data->moveTo(2);
@@ -187,8 +176,7 @@ void DatasetModelTest::followsDeleteAndMasterFilter()
     QCOMPARE(m_model->rowCount(), 2);
 }
 
-void DatasetModelTest::reopenLooksFieldsUpAgain()
-{
+void DatasetModelTest::reopenLooksFieldsUpAgain() {
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
     m_db->dataset->reopen(QStringLiteral("select OPIS, DATA from spoznienia where IDPrac = ?"),
                           {QStringLiteral("1")});
@@ -203,8 +191,7 @@ void DatasetModelTest::reopenLooksFieldsUpAgain()
     QCOMPARE(cell(0, 0), QString());
 }
 
-void DatasetModelTest::setDataBeginsEditAndWrites()
-{
+void DatasetModelTest::setDataBeginsEditAndWrites() {
     Dataset *data = m_db->dataset.get();
     m_model->setEditable(true);
     QVERIFY(m_model->setData(m_model->index(1, 1), QStringLiteral("tramwaj")));
@@ -217,8 +204,7 @@ void DatasetModelTest::setDataBeginsEditAndWrites()
              QStringList{QStringLiteral("tramwaj|40")});
 }
 
-void DatasetModelTest::setDataKeepsOldValueOnBadInput()
-{
+void DatasetModelTest::setDataKeepsOldValueOnBadInput() {
     BoxAnswer box(QMessageBox::Ok);
     QVERIFY(!m_model->setData(m_model->index(0, 2), QStringLiteral("dziesięć")));
     QVERIFY(box.shown());
@@ -228,8 +214,7 @@ void DatasetModelTest::setDataKeepsOldValueOnBadInput()
     QVERIFY(!m_db->dataset->isModified());
 }
 
-void DatasetModelTest::setDataReadsPolishDates()
-{
+void DatasetModelTest::setDataReadsPolishDates() {
     Dataset *data = m_db->dataset.get();
     QVERIFY(m_model->setData(m_model->index(0, 0), QStringLiteral("1.2.2020")));
     QVERIFY(m_model->setData(m_model->index(0, 3), QStringLiteral("01.02.2020 17:45")));
@@ -240,8 +225,7 @@ void DatasetModelTest::setDataReadsPolishDates()
              QStringList{QStringLiteral("2020-02-01|2020-02-01 17:45:00")});
 }
 
-void DatasetModelTest::dropsRowsWhenDatasetGoes()
-{
+void DatasetModelTest::dropsRowsWhenDatasetGoes() {
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
     m_db->source.reset();
     QCOMPARE(resets.count(), 1);

@@ -9,8 +9,7 @@
 
 #include <memory>
 
-class DbGridTest : public QObject
-{
+class DbGridTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { pinPolishLocale(); }
@@ -34,27 +33,22 @@ private slots:
     void postFromElsewhereTakesTheOpenCell();
 
 private:
-    QPoint cellCentre(int row, int column) const
-    {
+    QPoint cellCentre(int row, int column) const {
         return m_grid->visualRect(m_grid->model()->index(row, column)).center();
     }
-    void clickCell(int row, int column)
-    {
+    void clickCell(int row, int column) {
         QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
     }
     void type(const QString &text) { typeText(text); }
     // The item delegate finishes an edit on Enter through a queued call: let it run.
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCoreApplication::processEvents();
     }
-    QString cell(int row, int column) const
-    {
+    QString cell(int row, int column) const {
         return m_grid->model()->index(row, column).data().toString();
     }
-    QStringList descriptions() const
-    {
+    QStringList descriptions() const {
         return m_db->rows(QStringLiteral("select OPIS from spoznienia order by ID"));
     }
 
@@ -62,8 +56,7 @@ private:
     std::unique_ptr<DbGrid> m_grid;
 };
 
-void DbGridTest::init()
-{
+void DbGridTest::init() {
     m_db = std::make_unique<UiFixture>(kLatenessScript, kLatenessQuery);
     m_db->dataset->open();
     m_grid = std::make_unique<DbGrid>();
@@ -79,14 +72,12 @@ void DbGridTest::init()
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
 }
 
-void DbGridTest::cleanup()
-{
+void DbGridTest::cleanup() {
     m_grid.reset();
     m_db.reset();
 }
 
-void DbGridTest::cursorFollowsBothWays()
-{
+void DbGridTest::cursorFollowsBothWays() {
     Dataset *data = m_db->dataset.get();
     QSignalSpy clicks(m_grid.get(), &DbGrid::cellClicked);
     QSignalSpy doubles(m_grid.get(), &DbGrid::doubleClicked);
@@ -117,8 +108,7 @@ void DbGridTest::cursorFollowsBothWays()
     QCOMPARE(doubles.count(), 1);
 }
 
-void DbGridTest::clicksOnTitlesAndIndicatorAreNotCellClicks()
-{
+void DbGridTest::clicksOnTitlesAndIndicatorAreNotCellClicks() {
     QSignalSpy clicks(m_grid.get(), &DbGrid::cellClicked);
     QHeaderView *titles = m_grid->horizontalHeader();
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
@@ -130,8 +120,7 @@ void DbGridTest::clicksOnTitlesAndIndicatorAreNotCellClicks()
     QCOMPARE(m_db->dataset->currentRow(), 0);
 }
 
-void DbGridTest::columnsKeepTheirWidthsOverReopen()
-{
+void DbGridTest::columnsKeepTheirWidthsOverReopen() {
     QHeaderView *titles = m_grid->horizontalHeader();
     QCOMPARE(m_grid->columnWidth(0), 128);
     QCOMPARE(m_grid->columnWidth(1), 243);
@@ -146,8 +135,7 @@ void DbGridTest::columnsKeepTheirWidthsOverReopen()
     QCOMPARE(m_grid->currentIndex().row(), 0);
 }
 
-void DbGridTest::readOnlyGridIgnoresEditKeys()
-{
+void DbGridTest::readOnlyGridIgnoresEditKeys() {
     Dataset *data = m_db->dataset.get();
     data->moveTo(2);
     type(QStringLiteral("x"));
@@ -158,8 +146,7 @@ void DbGridTest::readOnlyGridIgnoresEditKeys()
     QCOMPARE(data->currentRow(), 2);
 }
 
-void DbGridTest::typingEditsAndLeavingTheRowPosts()
-{
+void DbGridTest::typingEditsAndLeavingTheRowPosts() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(0, 1);
@@ -184,8 +171,7 @@ void DbGridTest::typingEditsAndLeavingTheRowPosts()
     QCOMPARE(descriptions().at(1), QStringLiteral("abc"));
 }
 
-void DbGridTest::escapeDropsThePendingChange()
-{
+void DbGridTest::escapeDropsThePendingChange() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(0, 1);
@@ -207,8 +193,7 @@ void DbGridTest::escapeDropsThePendingChange()
     QCOMPARE(descriptions().first(), QStringLiteral("korek"));
 }
 
-void DbGridTest::badValueKeepsTheRow()
-{
+void DbGridTest::badValueKeepsTheRow() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(0, 2);
@@ -223,8 +208,7 @@ void DbGridTest::badValueKeepsTheRow()
              QStringList{QStringLiteral("10")});
 }
 
-void DbGridTest::insertKeyInserts()
-{
+void DbGridTest::insertKeyInserts() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(1, 1);
@@ -241,8 +225,7 @@ void DbGridTest::insertKeyInserts()
     QCOMPARE(descriptions().last(), QStringLiteral("nowy"));
 }
 
-void DbGridTest::downOnLastRowAppendsOnce()
-{
+void DbGridTest::downOnLastRowAppendsOnce() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(2, 1);
@@ -270,8 +253,7 @@ void DbGridTest::downOnLastRowAppendsOnce()
     QCOMPARE(descriptions().last(), QStringLiteral("kolejny"));
 }
 
-void DbGridTest::typingIntoEmptyGridInserts()
-{
+void DbGridTest::typingIntoEmptyGridInserts() {
     Dataset *data = m_db->dataset.get();
     data->reopen(QStringLiteral("select * from spoznienia where IDPrac = 9"));
     m_grid->setEditing(true);
@@ -286,8 +268,7 @@ void DbGridTest::typingIntoEmptyGridInserts()
     QCOMPARE(m_grid->model()->rowCount(), 0);
 }
 
-void DbGridTest::ctrlDelete_data()
-{
+void DbGridTest::ctrlDelete_data() {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<int>("answer");
@@ -298,8 +279,7 @@ void DbGridTest::ctrlDelete_data()
     QTest::newRow("editing grid, OK") << true << true << int(QMessageBox::Ok) << true;
 }
 
-void DbGridTest::ctrlDelete()
-{
+void DbGridTest::ctrlDelete() {
     QFETCH(bool, editing);
     QFETCH(bool, confirm);
     QFETCH(int, answer);
@@ -321,15 +301,13 @@ void DbGridTest::ctrlDelete()
     QCOMPARE(cell(1, 1), deleted ? QString() : QStringLiteral("autobus"));
 }
 
-void DbGridTest::ctrlDeleteWithoutRowsDoesNothing_data()
-{
+void DbGridTest::ctrlDeleteWithoutRowsDoesNothing_data() {
     QTest::addColumn<bool>("open");
     QTest::newRow("no rows") << true;
     QTest::newRow("closed") << false;
 }
 
-void DbGridTest::ctrlDeleteWithoutRowsDoesNothing()
-{
+void DbGridTest::ctrlDeleteWithoutRowsDoesNothing() {
     QFETCH(bool, open);
     if (open)
         m_db->dataset->reopen(QStringLiteral("select * from spoznienia where IDPrac = 9"));
@@ -343,8 +321,7 @@ void DbGridTest::ctrlDeleteWithoutRowsDoesNothing()
              QStringLiteral("3"));
 }
 
-void DbGridTest::postFromElsewhereTakesTheOpenCell()
-{
+void DbGridTest::postFromElsewhereTakesTheOpenCell() {
     Dataset *data = m_db->dataset.get();
     m_grid->setEditing(true);
     clickCell(0, 1);

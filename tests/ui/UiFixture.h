@@ -18,11 +18,9 @@
 #include <memory>
 
 // A staff file in a temporary folder with one dataset over it, as the pages use them.
-class UiFixture
-{
+class UiFixture {
 public:
-    UiFixture(const QString &script, const QString &sql)
-    {
+    UiFixture(const QString &script, const QString &sql) {
         m_path = m_dir.filePath(QStringLiteral("kadry.db"));
         exec(script);
         connection = std::make_unique<Connection>(QStringLiteral("Zkompd"));
@@ -33,8 +31,7 @@ public:
     }
     UiFixture(const UiFixture &) = delete;
     UiFixture &operator=(const UiFixture &) = delete;
-    ~UiFixture()
-    {
+    ~UiFixture() {
         source.reset();
         dataset.reset();
         connection.reset();
@@ -42,8 +39,7 @@ public:
 
     QString folder() const { return m_dir.path(); }
 
-    bool exec(const QString &sql) const
-    {
+    bool exec(const QString &sql) const {
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
         char *error = nullptr;
@@ -56,8 +52,7 @@ public:
     }
 
     // The rows of a query read straight from the file, each as its values joined by "|".
-    QStringList rows(const QString &sql) const
-    {
+    QStringList rows(const QString &sql) const {
         QStringList result;
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
@@ -66,8 +61,7 @@ public:
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 QStringList values;
                 for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    const auto *text =
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
                     values << (text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
                 }
                 result << values.join(u'|');
@@ -88,22 +82,20 @@ private:
 };
 
 // The lateness table of the staff file with three entries in date order.
-inline const QString kLatenessScript = QStringLiteral(
-    "CREATE TABLE spoznienia (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDPrac INTEGER,"
-    " DATA DATE, OPIS VARCHAR(20), MINUTY INTEGER, ZAPISANO DATETIME);"
-    "INSERT INTO spoznienia (IDPrac, DATA, OPIS, MINUTY, ZAPISANO) VALUES"
-    " (1, '2019-03-14', 'korek', 10, '2019-03-14 08:30:00'),"
-    " (1, '2019-04-02', 'autobus', 25, '2019-04-02 00:00:00'),"
-    " (2, '2019-05-20', NULL, NULL, NULL);");
+inline const QString kLatenessScript =
+    QStringLiteral("CREATE TABLE spoznienia (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDPrac INTEGER,"
+                   " DATA DATE, OPIS VARCHAR(20), MINUTY INTEGER, ZAPISANO DATETIME);"
+                   "INSERT INTO spoznienia (IDPrac, DATA, OPIS, MINUTY, ZAPISANO) VALUES"
+                   " (1, '2019-03-14', 'korek', 10, '2019-03-14 08:30:00'),"
+                   " (1, '2019-04-02', 'autobus', 25, '2019-04-02 00:00:00'),"
+                   " (2, '2019-05-20', NULL, NULL, NULL);");
 inline const QString kLatenessQuery = QStringLiteral("select * from spoznienia order by DATA");
 
 // Answers the next modal message box with `button` and keeps its text.
-class BoxAnswer
-{
+class BoxAnswer {
 public:
     explicit BoxAnswer(QMessageBox::StandardButton button)
-        : m_state(std::make_shared<State>())
-    {
+        : m_state(std::make_shared<State>()) {
         answerLater(m_state, button, 0);
     }
 
@@ -119,8 +111,7 @@ private:
     // The box may not be up yet when the timer fires: the event loop that runs it may still be
     // ahead, so look again a little later, for a second at most.
     static void answerLater(std::shared_ptr<State> state, QMessageBox::StandardButton button,
-                            int tries)
-    {
+                            int tries) {
         QTimer::singleShot(tries == 0 ? 0 : 10, qApp, [state, button, tries] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box) {
@@ -141,8 +132,7 @@ private:
 };
 
 // Types `text` into the widget that has the focus, one key a character, Polish letters included.
-inline void typeText(const QString &text)
-{
+inline void typeText(const QString &text) {
     for (const QChar c : text) {
         const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
@@ -153,7 +143,6 @@ inline void typeText(const QString &text)
     }
 }
 
-inline void pinPolishLocale()
-{
+inline void pinPolishLocale() {
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }
