@@ -4,6 +4,7 @@
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
 #include "documents/DocumentLibrary.h"
+#include "staff/StaffRegister.h"
 #include "ui/Command.h"
 #include "ui/Ribbon.h"
 
@@ -52,6 +53,7 @@ Tgl::Tgl(QWidget *parent)
     DBGrid1 = m_documents->DBGrid1;
     TreeView2 = m_documents->TreeView2;
     DBGrid8 = m_documents->DBGrid8;
+    m_staff = new StaffRegister(TabSheet2, this);
 
     crm = new BrowserView(TabSheet7);
     auto *webLayout = new QVBoxLayout(TabSheet7);
@@ -103,6 +105,7 @@ const QString &Tgl::ss() const {
 
 void Tgl::bindDataSources() {
     m_documents->bindData();
+    m_staff->bindData();
 }
 
 void Tgl::showPage(int index) {

@@ -10,6 +10,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 class Ribbon;
+class StaffRegister;
 
 // The main window: a frameless window whose ribbon draws the caption bar, over the page control
 // with the six working pages. It builds the pages and the ribbon and holds the ribbon's
@@ -41,6 +42,7 @@ public:
     void loadPortal();
 
     DocumentLibrary *documents() const { return m_documents; }
+    StaffRegister *staff() const { return m_staff; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -90,6 +92,7 @@ private:
     QWidget *addPage(const QString &name, const QString &caption);
 
     DocumentLibrary *m_documents;
+    StaffRegister *m_staff;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;
