@@ -69,6 +69,8 @@ const char *kCategoryQuery = "select * from dokumenty where LOWER(patch) like '%
 const char *kNameQuery = "select * from dokumenty where LOWER(nazwa) like '%' || ? || '%'";
 const char *kCategory = "szkolenia";
 const char *kName = "ocena ryzyka zawodowego nr 12";
+// Found nowhere: the whole table is scanned for nothing.
+const char *kNoName = "umowa o dzieło";
 
 // prepare, bind, step, and every column of every row copied out through sqlite3_column_text.
 void plainLoop(benchmark::State &state, const char *sql, const char *text) {
@@ -114,26 +116,28 @@ void CategoryFilter(benchmark::State &state) {
 }
 BENCHMARK(CategoryFilter)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-void PlainLoopSearch(benchmark::State &state) {
-    plainLoop(state, kNameQuery, kName);
+void PlainLoopSearch(benchmark::State &state, const char *text) {
+    plainLoop(state, kNameQuery, text);
 }
-BENCHMARK(PlainLoopSearch)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(PlainLoopSearch, found, kName)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(PlainLoopSearch, nothing, kNoName)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-void SearchByName(benchmark::State &state) {
+void SearchByName(benchmark::State &state, const char *text) {
     Connection connection(QStringLiteral("ZConnection1"));
     connection.setDatabase(base().path);
     Dataset documents(QStringLiteral("qdok"), &connection);
     for (auto _ : state) {
-        DocumentLibrary::searchByName(&documents, QString::fromUtf8(kName));
+        DocumentLibrary::searchByName(&documents, QString::fromUtf8(text));
         benchmark::DoNotOptimize(documents.recordCount());
         state.PauseTiming();
         documents.close();
         state.ResumeTiming();
     }
-    documents.reopen(documents.sql(), {QString::fromUtf8(kName)});
+    documents.reopen(documents.sql(), {QString::fromUtf8(text)});
     state.counters["rows"] = documents.recordCount();
 }
-BENCHMARK(SearchByName)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(SearchByName, found, kName)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(SearchByName, nothing, kNoName)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace
 
