@@ -62,6 +62,7 @@ Ribbon::Ribbon(const QString &title, QWidget *parent)
     m_tabs->setFont(ribbonFont(TabPointSize));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->setFocusPolicy(Qt::TabFocus);
     m_collapse->setObjectName(QStringLiteral("collapseButton"));
     m_collapse->setAutoRaise(true);

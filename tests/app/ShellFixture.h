@@ -38,6 +38,9 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
 inline void makeDatabase(const QString &path, const QStringList &scripts) {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    // A fixture need not survive a power cut: no waiting for the disk after each row.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                 nullptr);
     for (const QString &script : scripts) {
         const QString file = QStringLiteral(SQL_DIR "/") + script;
         if (!QFile::exists(file))

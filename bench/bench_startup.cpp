@@ -1,0 +1,150 @@
+// Start-up time: from the start of a process to the end of the main window's show sequence on
+// the bundled data, beside a bare Qt window with the same widgets and no data. Each iteration
+// starts this program again as a child in one of the two modes and times it until the child
+// reports that its window is shown.
+#include "app/SlateClassico.h"
+#include "app/Tgl.h"
+#include "config.h"
+#include "contractors/Tdodajkontr.h"
+#include "data/Tdm.h"
+#include "documents/Tszukajdok.h"
+#include "personnel/Tdodakta.h"
+#include "personnel/Tdodzatr.h"
+#include "staff/Tdodl4.h"
+#include "staff/Tdodprac.h"
+#include "staff/Tdodspoz.h"
+#include "staff/Tdodurlop.h"
+#include "ui/Command.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QProcess>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#if WITH_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *shellMode = "--child-shell";
+const char *bareMode = "--child-bare";
+
+// The program's start-up as main() runs it, over the staged program folder.
+int runShell(QApplication &application) {
+    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    Command::run([&application] { SlateClassico::apply(application); });
+    auto window = std::make_unique<Tgl>();
+    gl = window.get();
+    auto module = std::make_unique<Tdm>();
+    dm = module.get();
+    window->bindDataSources();
+    window->setFolders(QStringLiteral(STAGE_DIR), QStringLiteral(STAGE_DIR));
+    const auto search = std::make_unique<Tszukajdok>(window.get());
+    const auto contractor = std::make_unique<Tdodajkontr>(window.get());
+    const auto sickLeave = std::make_unique<Tdodl4>(window.get());
+    const auto employee = std::make_unique<Tdodprac>(window.get());
+    const auto lateness = std::make_unique<Tdodspoz>(window.get());
+    const auto leave = std::make_unique<Tdodurlop>(window.get());
+    const auto personnelFile = std::make_unique<Tdodakta>(window.get());
+    const auto employment = std::make_unique<Tdodzatr>(window.get());
+    window->showMaximized();
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The same widgets in a plain window: a header of eighteen picture buttons over six pages with
+// two trees, two tables and the browser view, nothing loaded.
+int runBare(QApplication &) {
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new QTabBar(&window);
+    for (const char *caption : {"Kompendor BHP 2019", "Baza dokumentów", "Biuro", "Dodatki"})
+        tabs->addTab(QString::fromUtf8(caption));
+    layout->addWidget(tabs);
+    auto *buttons = new QHBoxLayout;
+    for (int i = 0; i < 18; ++i) {
+        auto *button = new QToolButton(&window);
+        button->setText(QStringLiteral("Przycisk"));
+        button->setIconSize(QSize(80, 80));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    auto *pages = new QTabWidget(&window);
+    QStandardItemModel model(0, 1);
+    for (int i = 0; i < 6; ++i)
+        pages->addTab(new QWidget, QStringLiteral("strona"));
+    for (const int index : {0, 5}) {
+        auto *splitter = new QSplitter(pages->widget(index));
+        new QTreeWidget(splitter);
+        (new QTableView(splitter))->setModel(&model);
+        (new QHBoxLayout(pages->widget(index)))->addWidget(splitter);
+    }
+#if WITH_WEBENGINE
+    (new QHBoxLayout(pages->widget(4)))->addWidget(new QWebEngineView);
+#endif
+    layout->addWidget(pages);
+    window.showMaximized();
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+void startUp(benchmark::State &state, const char *mode) {
+    const QString program = QCoreApplication::applicationFilePath();
+    for (auto _ : state) {
+        QProcess child;
+        child.setWorkingDirectory(QStringLiteral(STAGE_DIR));
+        QElapsedTimer timer;
+        timer.start();
+        child.start(program, {QString::fromLatin1(mode)});
+        if (!child.waitForReadyRead(60000)) {
+            state.SkipWithError("the child did not show its window");
+            break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        child.waitForFinished(60000);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(startUp, shell_on_bundled_data, shellMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(startUp, bare_window_same_widgets, bareMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+int main(int argc, char **argv) {
+    if (argc == 2 &&
+        (std::strcmp(argv[1], shellMode) == 0 || std::strcmp(argv[1], bareMode) == 0)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QApplication application(argc, argv);
+        return std::strcmp(argv[1], shellMode) == 0 ? runShell(application) : runBare(application);
+    }
+    QCoreApplication core(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
