@@ -1,0 +1,140 @@
+// Moving through the staff register: ten thousand employees with three hundred thousand
+// sick-leave, lateness and leave entries. The time per move with the page's four grids shown,
+// each move including the three entry lists' refresh and repaint, beside the same moves on the
+// bare datasets, which only re-filter in memory.
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "staff/StaffRegister.h"
+#include "ui/DbGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kEmployees = 10'000;
+constexpr int kEntriesPerKind = 100'000;
+
+void exec(sqlite3 *db, const std::string &sql) {
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        std::abort();
+    }
+}
+
+// A program folder whose kadrel.db has the bundled schema and the rows of a large firm; the
+// entries belong to random employees, ten of each kind on average.
+struct Folder {
+    QTemporaryDir dir;
+
+    Folder() {
+        QDir(dir.path()).mkpath(QStringLiteral("db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.filePath(QStringLiteral("db/kadrel.db")).toUtf8().constData(), &db);
+        QFile schema(QStringLiteral(SQL_DIR "/kadrel.sql"));
+        schema.open(QIODevice::ReadOnly);
+        exec(db, schema.readAll().toStdString());
+        exec(db, "BEGIN");
+        std::mt19937 random(2019);
+        std::uniform_int_distribution<int> employee(1, kEmployees);
+        std::uniform_int_distribution<int> day(0, 3000);
+        const auto date = [&] {
+            char text[32];
+            const int d = day(random);
+            std::snprintf(text, sizeof text, "'%04d-%02d-%02d'", 2018 + d / 365, 1 + d % 12,
+                          1 + d % 28);
+            return std::string(text);
+        };
+        for (int id = 1; id <= kEmployees; ++id)
+            exec(db, "INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, URLOP) VALUES "
+                     "('Pracownik " +
+                         std::to_string(id) + "', 'Stanowisko', " + date() + ", 26)");
+        for (int n = 0; n < kEntriesPerKind; ++n) {
+            exec(db, "INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (" +
+                         std::to_string(employee(random)) + ", " + date() + ", " + date() + ")");
+            exec(db, "INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (" +
+                         std::to_string(employee(random)) + ", " + date() + ", 'Spóźnienie')");
+            exec(db, "INSERT INTO urlopy (IDPrac, od, do) VALUES (" +
+                         std::to_string(employee(random)) + ", " + date() + ", " + date() + ")");
+        }
+        exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+};
+
+Folder &folder() {
+    static Folder instance;
+    return instance;
+}
+
+// The data module on the folder with the four staff datasets open.
+std::unique_ptr<Tdm> openStaff() {
+    auto module = std::make_unique<Tdm>();
+    dm = module.get();
+    dm->setDatabaseFolder(folder().dir.path());
+    for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop})
+        dataset->open();
+    return module;
+}
+
+void moveThroughEmployees(benchmark::State &state, const std::function<void()> &afterMove) {
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % kEmployees;
+        dm->qprac->moveTo(row);
+        afterMove();
+    }
+    state.counters["entries shown"] =
+        dm->ql4->recordCount() + dm->qspoz->recordCount() + dm->qurlop->recordCount();
+}
+
+void BM_MoveBareDatasets(benchmark::State &state) {
+    const auto module = openStaff();
+    moveThroughEmployees(state, [] {});
+    dm = nullptr;
+}
+
+void BM_MoveWithPageShown(benchmark::State &state) {
+    const auto module = openStaff();
+    QWidget window;
+    window.resize(1280, 800);
+    auto *page = new QWidget(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    StaffRegister staff(page);
+    window.show();
+    QApplication::processEvents();
+    // Each move ends with the four grids painted, as the user sees them.
+    moveThroughEmployees(state, [&] {
+        for (DbGrid *grid : {staff.DBGridPrac, staff.DBGridL4, staff.DBGridSpoz, staff.DBGridUrlop})
+            grid->viewport()->repaint();
+    });
+    dm = nullptr;
+}
+
+} // namespace
+
+BENCHMARK(BM_MoveBareDatasets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveWithPageShown)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    folder();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
