@@ -21,7 +21,9 @@ DbGrid::DbGrid(QWidget *parent)
     setItemDelegate(delegate);
     connect(delegate, &DbGridDelegate::editorCreated, this,
             [this](QWidget *editor) { m_editor = editor; });
-    setVerticalHeader(new RecordIndicator(m_model, this));
+    auto *indicator = new RecordIndicator(m_model, this);
+    indicator->setObjectName(QStringLiteral("recordIndicator"));
+    setVerticalHeader(indicator);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -313,8 +315,16 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     const Dataset *data = dataset();
     if (m_followingCursor || !current.isValid() || !data || current.row() == data->currentRow())
         return;
+    // Queued: the selection model is still announcing the change. By the time it runs the
+    // dataset may have moved the view itself (a removed row), then nothing is left to do.
     QMetaObject::invokeMethod(
-        this, [this, current = QPersistentModelIndex(current)] { moveTo(current); },
+        this,
+        [this, current = QPersistentModelIndex(current)] {
+            const Dataset *data = dataset();
+            if (data && current.isValid() && currentIndex() == current &&
+                current.row() != data->currentRow())
+                moveTo(current);
+        },
         Qt::QueuedConnection);
 }
 

@@ -54,11 +54,15 @@ QSize RecordIndicator::sizeHint() const {
 }
 
 void RecordIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
+    // The header's own painting can leave the painter clipped to nothing.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     const Dataset *data = m_datasetModel->dataset();
     if (!data || logicalIndex != data->currentRow())
         return;
     painter->save();
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(palette().color(QPalette::ButtonText), 1.2));
     switch (data->state()) {

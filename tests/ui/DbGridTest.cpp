@@ -19,6 +19,7 @@ private slots:
     void cursorFollowsBothWays();
     void clicksOnTitlesAndIndicatorAreNotCellClicks();
     void columnsKeepTheirWidthsOverReopen();
+    void indicatorMarksTheCurrentRecordAndItsState();
     void readOnlyGridIgnoresEditKeys();
     void typingEditsAndLeavingTheRowPosts();
     void escapeDropsThePendingChange();
@@ -103,6 +104,16 @@ void DbGridTest::cursorFollowsBothWays() {
     QCOMPARE(data->currentRow(), 0);
     QCOMPARE(clicks.count(), 2);
 
+    // Tab past the last column and a current cell set by code move the dataset too.
+    key(Qt::Key_End, Qt::ControlModifier);
+    m_grid->setCurrentIndex(m_grid->model()->index(1, 2));
+    key(Qt::Key_Tab);
+    QTRY_COMPARE(data->currentRow(), 2);
+    m_grid->setCurrentIndex(m_grid->model()->index(0, 1));
+    QTRY_COMPARE(data->currentRow(), 0);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 1));
+    QCOMPARE(clicks.count(), 2);
+
     QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
     QCOMPARE(data->currentRow(), 2);
     QCOMPARE(doubles.count(), 1);
@@ -133,6 +144,33 @@ void DbGridTest::columnsKeepTheirWidthsOverReopen() {
     QCOMPARE(m_grid->columnWidth(0), 128);
     QCOMPARE(m_grid->columnWidth(1), 300);
     QCOMPARE(m_grid->currentIndex().row(), 0);
+}
+
+void DbGridTest::indicatorMarksTheCurrentRecordAndItsState() {
+    QHeaderView *indicator = m_grid->verticalHeader();
+    QCOMPARE(indicator->objectName(), QStringLiteral("recordIndicator"));
+    QVERIFY(indicator->width() > 0 && indicator->width() < 20);
+    const auto mark = [indicator](int row) {
+        const QRect rect(0, indicator->sectionViewportPosition(row), indicator->width(),
+                         indicator->sectionSize(row));
+        return indicator->viewport()->grab(rect).toImage();
+    };
+    Dataset *data = m_db->dataset.get();
+    data->moveTo(1);
+    const QImage blank = mark(0);
+    const QImage browsing = mark(1);
+    QVERIFY(browsing != blank);
+    QCOMPARE(mark(2), blank);
+
+    data->edit();
+    const QImage editing = mark(1);
+    data->cancel();
+    data->insert();
+    const QImage inserting = mark(1);
+    QVERIFY(editing != browsing && inserting != browsing && inserting != editing);
+    QCOMPARE(mark(2), blank);
+    data->cancel();
+    QCOMPARE(mark(1), browsing);
 }
 
 void DbGridTest::readOnlyGridIgnoresEditKeys() {
