@@ -34,9 +34,9 @@ DbGrid::DbGrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
-    const int rowHeight = fontMetrics().height() + 4;
-    verticalHeader()->setMinimumSectionSize(rowHeight);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    fitRowHeight();
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -48,6 +48,19 @@ DbGrid::DbGrid(QWidget *parent)
                 if (!m_applyingColumns && section < m_widths.size())
                     m_widths[section] = size;
             });
+}
+
+// Every row has the height of the cell font's line, so no row is ever measured.
+void DbGrid::fitRowHeight() {
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+void DbGrid::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
 }
 
 DataSource *DbGrid::dataSource() const {
@@ -269,13 +282,10 @@ void DbGrid::deleteCurrent() {
 void DbGrid::mousePressEvent(QMouseEvent *event) {
     m_pressedOnCell = false;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid() || !dataset()) {
-        QTableView::mousePressEvent(event);
-        return;
-    }
     event->accept();
     setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton)
+    // Below the rows nothing changes: the current record stays selected.
+    if (!index.isValid() || !dataset() || event->button() != Qt::LeftButton)
         return;
     moveTo(index);
     m_pressedOnCell = currentIndex().row() == index.row();
@@ -290,22 +300,31 @@ void DbGrid::mouseReleaseEvent(QMouseEvent *event) {
     const bool clicked = m_pressedOnCell && event->button() == Qt::LeftButton &&
                          indexAt(event->position().toPoint()).isValid();
     m_pressedOnCell = false;
-    if (!clicked) {
-        QTableView::mouseReleaseEvent(event);
-        return;
-    }
     event->accept();
-    Command::run([this] { emit cellClicked(); });
+    if (clicked)
+        Command::run([this] { emit cellClicked(); });
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid() || !dataset())
+    if (event->button() != Qt::LeftButton)
         return;
-    moveTo(index);
-    if (currentIndex().row() == index.row())
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && dataset()) {
+        moveTo(index);
+        if (currentIndex().row() != index.row())
+            return;
+    }
+    Command::run([this] { emit doubleClicked(); });
+}
+
+// Double clicks on the titles and on the record indicator belong to the grid as well.
+bool DbGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport()) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         Command::run([this] { emit doubleClicked(); });
+    return QTableView::eventFilter(watched, event);
 }
 
 // A change of the current cell that did not come through the grid keys (Tab past the last

@@ -40,10 +40,13 @@ signals:
     // A mouse click on a data cell moved the cursor to its row (not a click on the titles or
     // the record indicator, not a keyboard move).
     void cellClicked();
-    // A double click on a data cell.
+    // A double click anywhere in the grid: on a row (after the cursor moved to it), on the
+    // titles, on the record indicator or on the empty area below the rows.
     void doubleClicked();
 
 protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -60,6 +63,7 @@ private:
     void commitEditor();
     void discardEditor();
     void applyColumns();
+    void fitRowHeight();
     void followCursor(int column = -1);
     void syncAfterForeignMove();
     void deleteCurrent();

@@ -117,6 +117,22 @@ void DbGridTest::cursorFollowsBothWays() {
     QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
     QCOMPARE(data->currentRow(), 2);
     QCOMPARE(doubles.count(), 1);
+
+    // Anywhere else in the grid a double click is one too, and moves nothing.
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {},
+                       QPoint(10, m_grid->viewport()->height() - 5));
+    QTest::mouseDClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(m_grid->horizontalHeader()->sectionViewportPosition(1) + 20, 5));
+    QTest::mouseDClick(m_grid->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(doubles.count(), 4);
+    QCOMPARE(data->currentRow(), 2);
+
+    // A click below the rows is no cell click and keeps the row selected.
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
+                      QPoint(10, m_grid->viewport()->height() - 5));
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(m_grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
 }
 
 void DbGridTest::clicksOnTitlesAndIndicatorAreNotCellClicks() {
@@ -138,6 +154,13 @@ void DbGridTest::columnsKeepTheirWidthsOverReopen() {
     QCOMPARE(titles->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DATA"));
     QCOMPARE(titles->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Minuty"));
     QCOMPARE(titles->sectionResizeMode(0), QHeaderView::Interactive);
+
+    // Rows take the height of the cell font, also one set after the grid was made.
+    QFont big = m_grid->font();
+    big.setPixelSize(30);
+    m_grid->setFont(big);
+    QVERIFY(m_grid->rowHeight(0) >= 30);
+    QCOMPARE(m_grid->rowHeight(2), m_grid->rowHeight(0));
 
     titles->resizeSection(1, 300);
     m_db->dataset->reopen(kLatenessQuery);
