@@ -73,8 +73,7 @@ Ribbon::Ribbon(const QString &title, QWidget *parent)
     auto *tabLayout = new QHBoxLayout(m_tabRow);
     tabLayout->setContentsMargins(4, 0, 4, 0);
     tabLayout->setSpacing(0);
-    tabLayout->addWidget(m_tabs, 0, Qt::AlignBottom);
-    tabLayout->addStretch(1);
+    tabLayout->addWidget(m_tabs, 1);
     tabLayout->addWidget(m_collapse);
 
     m_body->setObjectName(QStringLiteral("ribbonBody"));
