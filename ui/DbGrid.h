@@ -65,7 +65,6 @@ private:
     void applyColumns();
     void fitRowHeight();
     void followCursor(int column = -1);
-    void syncAfterForeignMove();
     void deleteCurrent();
     void watchDataset();
 
