@@ -312,6 +312,9 @@ void Dataset::prior() {
 void Dataset::checkBrowseMode() {
     if (m_state != State::Inserting && m_state != State::Editing)
         return;
+    // A value still being typed counts as a change, so it is posted rather than dropped.
+    for (DataSource *source : m_sources)
+        source->takeEditorValues();
     if (m_modified)
         post();
     else
