@@ -10,7 +10,6 @@
 #include "ui/DbGrid.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
