@@ -12,13 +12,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QSplitter>
 #include <QUrl>
@@ -46,27 +44,6 @@ QString asciiLower(QString text) {
     }
     return text;
 }
-
-// Runs `open` on a double click anywhere in a grid: a row, the title row, the record indicator
-// or the empty area below the rows.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(std::function<void()> open, QObject *parent)
-        : QObject(parent)
-        , m_open(std::move(open)) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::MouseButtonDblClick &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            Command::run(m_open);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 DbGrid *documentGrid(const QString &name, QWidget *parent) {
     auto *grid = new DbGrid(parent);
@@ -125,10 +102,8 @@ void DocumentLibrary::buildPage0(QWidget *page) {
 
     connect(tree, &CategoryTreeWidget::mouseClicked, this,
             [this] { Command::run([this] { TreeView1Click(); }); });
-    auto *open = new DoubleClickFilter([this] { DBGrid1DblClick(); }, DBGrid1);
-    DBGrid1->viewport()->installEventFilter(open);
-    DBGrid1->horizontalHeader()->viewport()->installEventFilter(open);
-    DBGrid1->verticalHeader()->viewport()->installEventFilter(open);
+    // The grid runs its double click through the command wrapper.
+    connect(DBGrid1, &DbGrid::doubleClicked, this, &DocumentLibrary::DBGrid1DblClick);
 }
 
 void DocumentLibrary::buildPage5(QWidget *page) {
@@ -145,10 +120,7 @@ void DocumentLibrary::buildPage5(QWidget *page) {
 
     connect(tree, &CategoryTreeWidget::mouseClicked, this,
             [this] { Command::run([this] { TreeView2Click(); }); });
-    auto *open = new DoubleClickFilter([this] { DBGrid8DblClick(); }, DBGrid8);
-    DBGrid8->viewport()->installEventFilter(open);
-    DBGrid8->horizontalHeader()->viewport()->installEventFilter(open);
-    DBGrid8->verticalHeader()->viewport()->installEventFilter(open);
+    connect(DBGrid8, &DbGrid::doubleClicked, this, &DocumentLibrary::DBGrid8DblClick);
 }
 
 void DocumentLibrary::applyCategoryFilter(Dataset *documents, const QString &text) {

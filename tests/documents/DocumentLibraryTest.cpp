@@ -330,10 +330,14 @@ void DocumentLibraryTest::doubleClickOpensDocument() {
     QCOMPARE(grid->dataset()->currentRow(), row);
     QTRY_COMPARE(opened(), QStringList{path});
 
-    // Below the rows the current document opens again.
+    // Below the rows and on the title row the current document opens again.
     forgetOpened();
     doubleClick(grid->viewport(), QPoint(20, grid->viewport()->height() - 5));
     QTRY_COMPARE(opened(), QStringList{path});
+    forgetOpened();
+    doubleClick(grid->horizontalHeader()->viewport(), QPoint(20, 5));
+    QTRY_COMPARE(opened(), QStringList{path});
+    QCOMPARE(grid->dataset()->currentRow(), row);
 }
 
 void DocumentLibraryTest::nullValueCannotBeOpened_data() {
