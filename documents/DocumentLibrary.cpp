@@ -45,10 +45,10 @@ QString asciiLower(QString text) {
     return text;
 }
 
-DbGrid *documentGrid(const QString &name, QWidget *parent) {
+DbGrid *documentGrid(const QString &name, const QString &accessibleName, QWidget *parent) {
     auto *grid = new DbGrid(parent);
     grid->setObjectName(name);
-    grid->setAccessibleName(QStringLiteral("Nazwa dokumentu"));
+    grid->setAccessibleName(accessibleName);
     grid->setFont(fontOrDesktop(QStringLiteral("Tahoma"), 10));
     grid->horizontalHeader()->setFont(fontOrDesktop(QStringLiteral("Arial"), 11));
     grid->addColumn(QStringLiteral("nazwa"), QStringLiteral("Nazwa dokumentu"), 400,
@@ -57,10 +57,11 @@ DbGrid *documentGrid(const QString &name, QWidget *parent) {
     return grid;
 }
 
-CategoryTreeWidget *categoryTree(const QString &name, QWidget *parent) {
+CategoryTreeWidget *categoryTree(const QString &name, const QString &accessibleName,
+                                 QWidget *parent) {
     auto *tree = new CategoryTreeWidget(parent);
     tree->setObjectName(name);
-    tree->setAccessibleName(QStringLiteral("Kategorie dokumentów"));
+    tree->setAccessibleName(accessibleName);
     return tree;
 }
 
@@ -91,9 +92,10 @@ void DocumentLibrary::buildPage0(QWidget *page) {
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setAccessibleName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    auto *tree = categoryTree(QStringLiteral("TreeView1"), Splitter1);
+    auto *tree = categoryTree(QStringLiteral("TreeView1"), QStringLiteral("Kategorie dokumentów"),
+                              Splitter1);
     TreeView1 = tree;
-    DBGrid1 = documentGrid(QStringLiteral("DBGrid1"), Splitter1);
+    DBGrid1 = documentGrid(QStringLiteral("DBGrid1"), QStringLiteral("Baza dokumentów"), Splitter1);
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(DBGrid1);
     Splitter1->setStretchFactor(0, 0);
@@ -110,11 +112,11 @@ void DocumentLibrary::buildPage5(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *tree = categoryTree(QStringLiteral("TreeView2"), page);
+    auto *tree = categoryTree(QStringLiteral("TreeView2"), QStringLiteral("Rodzaje szkoleń"), page);
     TreeView2 = tree;
     TreeView2->setFixedWidth(273);
     TreeView2->hide();
-    DBGrid8 = documentGrid(QStringLiteral("DBGrid8"), page);
+    DBGrid8 = documentGrid(QStringLiteral("DBGrid8"), QStringLiteral("Dokumenty BHP"), page);
     layout->addWidget(TreeView2);
     layout->addWidget(DBGrid8, 1);
 
