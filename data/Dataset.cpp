@@ -116,8 +116,8 @@ sqlite3_stmt *Dataset::prepareQuery(const QString &sql, const QStringList &param
     return stmt;
 }
 
-void Dataset::readRows() {
-    sqlite3_stmt *stmt = prepareQuery(m_sql, m_parameters);
+// Reads every row of a prepared query; `code` is the result of a first step already taken.
+void Dataset::readRows(sqlite3_stmt *stmt, int code) {
     const int columns = sqlite3_column_count(stmt);
     m_fields.clear();
     m_fieldByName.clear();
@@ -128,8 +128,7 @@ void Dataset::readRows() {
         m_fieldByName.insert(m_fields.back().name.toLower(), c);
     }
     PackedRow::Builder builder(m_fields);
-    int code;
-    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; code == SQLITE_ROW; code = sqlite3_step(stmt)) {
         for (int c = 0; c < columns; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
                 builder.addNull();
@@ -154,7 +153,12 @@ void Dataset::readRows() {
 void Dataset::open() {
     if (isOpen())
         return;
-    readRows();
+    sqlite3_stmt *stmt = prepareQuery(m_sql, m_parameters);
+    openFrom(stmt, sqlite3_step(stmt));
+}
+
+void Dataset::openFrom(sqlite3_stmt *stmt, int firstStep) {
+    readRows(stmt, firstStep);
     m_linkFields.clear();
     for (const QString &name : m_linkFieldNames) {
         const int index = fieldIndex(name);
@@ -206,6 +210,12 @@ void Dataset::reopen(const QString &sql, const QStringList &parameters) {
         const DbError failure = m_connection->error(code);
         sqlite3_finalize(stmt);
         throw failure;
+    }
+    // A query changes nothing, so its rows are read on from the step already taken rather than
+    // by running the whole query a second time.
+    if (sqlite3_stmt_readonly(stmt)) {
+        openFrom(stmt, code);
+        return;
     }
     sqlite3_reset(stmt);
     sqlite3_finalize(stmt);

@@ -105,7 +105,8 @@ private:
     [[noreturn]] void fail(const QString &message) const;
     void requireOpen() const;
     sqlite3_stmt *prepareQuery(const QString &sql, const QStringList &parameters);
-    void readRows();
+    void readRows(sqlite3_stmt *stmt, int code);
+    void openFrom(sqlite3_stmt *stmt, int firstStep);
     void prepareWriter();
     void beginNew(bool atEnd);
     void postInsert();
