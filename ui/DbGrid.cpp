@@ -328,20 +328,24 @@ bool DbGrid::eventFilter(QObject *watched, QEvent *event) {
 }
 
 // A change of the current cell that did not come through the grid keys (Tab past the last
-// column, code calling setCurrentIndex) still moves the dataset.
+// column, code calling setCurrentIndex) still moves the dataset. While the dataset inserts or
+// removes rows the view moves its current cell by itself; the dataset then moves its cursor
+// and the grid follows it, so those moves are left alone.
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
     const Dataset *data = dataset();
-    if (m_followingCursor || !current.isValid() || !data || current.row() == data->currentRow())
+    if (m_followingCursor || m_model->isChangingRows() || !current.isValid() || !data ||
+        current.row() == data->currentRow())
         return;
-    // Queued: the selection model is still announcing the change. By the time it runs the
-    // dataset may have moved the view itself (a removed row), then nothing is left to do.
+    // Queued: the selection model is still announcing the change. The move is made only if
+    // nothing has moved the dataset or changed its state since.
     QMetaObject::invokeMethod(
         this,
-        [this, current = QPersistentModelIndex(current)] {
+        [this, current = QPersistentModelIndex(current), row = data->currentRow(),
+         state = data->state()] {
             const Dataset *data = dataset();
             if (data && current.isValid() && currentIndex() == current &&
-                current.row() != data->currentRow())
+                data->currentRow() == row && data->state() == state)
                 moveTo(current);
         },
         Qt::QueuedConnection);

@@ -32,6 +32,8 @@ private slots:
     void ctrlDeleteWithoutRowsDoesNothing_data();
     void ctrlDeleteWithoutRowsDoesNothing();
     void postFromElsewhereTakesTheOpenCell();
+    void insertByCodeAfterDeleteStaysPending_data();
+    void insertByCodeAfterDeleteStaysPending();
 
 private:
     QPoint cellCentre(int row, int column) const {
@@ -390,6 +392,37 @@ void DbGridTest::postFromElsewhereTakesTheOpenCell() {
     data->post();
     QCOMPARE(descriptions().first(), QStringLiteral("ręcznie"));
     QCOMPARE(data->state(), Dataset::State::Browsing);
+}
+
+void DbGridTest::insertByCodeAfterDeleteStaysPending_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("appends");
+    QTest::newRow("middle row, insert") << 1 << false;
+    QTest::newRow("middle row, append") << 1 << true;
+    QTest::newRow("first row, insert") << 0 << false;
+    QTest::newRow("last row, insert") << 2 << false;
+}
+
+// Code that deletes a record and goes on to add one before the events run: the grid must not
+// move the cursor afterwards, that would drop the new record.
+void DbGridTest::insertByCodeAfterDeleteStaysPending() {
+    QFETCH(int, row);
+    QFETCH(bool, appends);
+    Dataset *data = m_db->dataset.get();
+    m_grid->setEditing(true);
+    clickCell(row, 1);
+    QCOMPARE(data->currentRow(), row);
+    data->remove();
+    if (appends)
+        data->append();
+    else
+        data->insert();
+    const int newRow = data->currentRow();
+    QCoreApplication::processEvents();
+    QCOMPARE(data->state(), Dataset::State::Inserting);
+    QCOMPARE(data->currentRow(), newRow);
+    QCOMPARE(m_grid->currentIndex().row(), newRow);
+    QCOMPARE(data->rowCount(), 3);
 }
 
 QTEST_MAIN(DbGridTest)
