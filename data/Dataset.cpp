@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::vector<char *> kNoRows;
-
 bool isNull(const QVariant &value) {
     return !value.isValid() || value.isNull();
 }
@@ -159,7 +157,7 @@ void Dataset::open() {
 
 void Dataset::openFrom(sqlite3_stmt *stmt, int firstStep) {
     readRows(stmt, firstStep);
-    m_linkFields.clear();
+    std::vector<int> linkFields;
     for (const QString &name : m_linkFieldNames) {
         const int index = fieldIndex(name);
         if (index < 0) {
@@ -168,10 +166,11 @@ void Dataset::openFrom(sqlite3_stmt *stmt, int firstStep) {
             m_fieldByName.clear();
             fail(QStringLiteral("Field '%1' not found").arg(name));
         }
-        m_linkFields.push_back(index);
+        linkFields.push_back(index);
     }
+    if (m_master)
+        m_link.emplace(m_fields, std::move(linkFields), m_master->dataset(), m_masterFieldNames);
     m_writer.reset();
-    m_linkIndexValid = false;
     m_state = State::Browsing;
     refilter(false);
     emit stateChanged(m_state);
@@ -189,9 +188,7 @@ void Dataset::close() {
     m_fieldByName.clear();
     m_pending.clear();
     m_modified = false;
-    m_numberIndex.clear();
-    m_textIndex.clear();
-    m_linkIndexValid = false;
+    m_link.reset();
     m_writer.reset();
     m_cursor = -1;
     emit reset();
@@ -344,14 +341,15 @@ void Dataset::beginNew(bool atEnd) {
     checkBrowseMode();
     detailsBeforeChange();
     std::vector<QVariant> pending(m_fields.size());
-    if (m_master && m_master->dataset()->isOpen()) {
+    if (m_link && m_master->dataset()->isOpen()) {
         Dataset *master = m_master->dataset();
-        for (size_t pair = 0; pair < m_linkFields.size(); ++pair) {
+        const std::vector<int> &linkFields = m_link->linkFields();
+        for (size_t pair = 0; pair < linkFields.size(); ++pair) {
             const int masterField = master->field(m_masterFieldNames[static_cast<int>(pair)]);
-            const Field &link = m_fields[static_cast<size_t>(m_linkFields[pair])];
+            const Field &link = m_fields[static_cast<size_t>(linkFields[pair])];
             const Field &key = master->m_fields[static_cast<size_t>(masterField)];
             const QVariant value = master->fieldValue(masterField);
-            QVariant &target = pending[static_cast<size_t>(m_linkFields[pair])];
+            QVariant &target = pending[static_cast<size_t>(linkFields[pair])];
             if (link.kind == FieldKind::Int64 || key.kind == FieldKind::Int64) {
                 const qlonglong number = value.toLongLong();
                 target = link.isText() ? QVariant(QString::number(number)) : QVariant(number);
@@ -437,7 +435,7 @@ void Dataset::postInsert() {
     const size_t at =
         before ? storeIndexOf(m_visible[static_cast<size_t>(m_insertRow)]) : m_store.size();
     m_store.insert(m_store.begin() + static_cast<std::ptrdiff_t>(at), std::move(packed));
-    m_linkIndexValid = false;
+    linksChanged();
     m_pending.clear();
     m_modified = false;
     const int insertRow = m_insertRow;
@@ -466,7 +464,7 @@ void Dataset::postEdit() {
     const size_t at = storeIndexOf(m_visible[current]);
     m_visible[current] = row;
     m_store[at] = std::move(packed);
-    m_linkIndexValid = false;
+    linksChanged();
     m_pending.clear();
     m_modified = false;
     if (passesFilter(row)) {
@@ -529,7 +527,7 @@ void Dataset::remove() {
     const size_t at = storeIndexOf(m_visible[current]);
     m_visible.erase(m_visible.begin() + m_cursor);
     m_store.erase(m_store.begin() + static_cast<std::ptrdiff_t>(at));
-    m_linkIndexValid = false;
+    linksChanged();
     m_pending.clear();
     m_modified = false;
     m_state = State::Browsing;
@@ -568,115 +566,13 @@ void Dataset::masterChanged() {
         refilter(true);
 }
 
-QVariant Dataset::masterValue(int pair) const {
-    Dataset *master = m_master->dataset();
-    return master->fieldValue(master->field(m_masterFieldNames[pair]));
-}
-
-Dataset::KeyKind Dataset::keyKind(int pair) const {
-    const Field &link = m_fields[static_cast<size_t>(m_linkFields[static_cast<size_t>(pair)])];
-    if (link.kind == FieldKind::Real)
-        return KeyKind::Real;
-    if (link.isInteger() || link.isTemporal() || link.kind == FieldKind::Boolean)
-        return KeyKind::Number;
-    return KeyKind::Text;
-}
-
-qint64 Dataset::numberKey(const QVariant &value, int pair) const {
-    const Field &link = m_fields[static_cast<size_t>(m_linkFields[static_cast<size_t>(pair)])];
-    if (isNull(value))
-        return 0;
-    switch (link.kind) {
-    case FieldKind::Date: {
-        const QVariant date = value.typeId() == QMetaType::QDate ? value : link.convert(value);
-        return date.toDate().toJulianDay();
-    }
-    case FieldKind::Time:
-        return value.toTime().msecsSinceStartOfDay();
-    case FieldKind::DateTime:
-        return value.toDateTime().toMSecsSinceEpoch();
-    case FieldKind::Int64: {
-        Dataset *master = m_master->dataset();
-        const Field &key =
-            master->m_fields[static_cast<size_t>(master->field(m_masterFieldNames[pair]))];
-        const qint64 number = value.toLongLong();
-        return key.kind == FieldKind::Int64 ? number : static_cast<qint32>(number);
-    }
-    default:
-        return static_cast<qint32>(value.toLongLong());
-    }
-}
-
-std::string Dataset::textKey(const QVariant &value) const {
-    return isNull(value) ? std::string() : value.toString().toStdString();
-}
-
 bool Dataset::passesFilter(const char *row) const {
-    if (!m_master || !m_master->dataset()->isOpen())
-        return true;
-    for (int pair = 0; pair < static_cast<int>(m_linkFields.size()); ++pair) {
-        const QVariant mine =
-            PackedRow::value(row, m_fields, m_linkFields[static_cast<size_t>(pair)]);
-        const QVariant theirs = masterValue(pair);
-        bool equal = false;
-        try {
-            switch (keyKind(pair)) {
-            case KeyKind::Number:
-                equal = numberKey(mine, pair) == numberKey(theirs, pair);
-                break;
-            case KeyKind::Real:
-                equal = std::fabs(mine.toDouble() - theirs.toDouble()) < 0.00001;
-                break;
-            case KeyKind::Text:
-                equal = textKey(mine) == textKey(theirs);
-                break;
-            }
-        } catch (const DbError &) {
-            equal = false;
-        }
-        if (!equal)
-            return false;
-    }
-    return true;
+    return !m_link || !m_master->dataset()->isOpen() || m_link->passes(row);
 }
 
-void Dataset::buildLinkIndex() {
-    m_numberIndex.clear();
-    m_textIndex.clear();
-    if (m_linkFields.size() == 1) {
-        const KeyKind kind = keyKind(0);
-        for (const PackedRow::Ptr &stored : m_store) {
-            const QVariant value = PackedRow::value(stored.get(), m_fields, m_linkFields[0]);
-            if (kind == KeyKind::Number)
-                m_numberIndex[numberKey(value, 0)].push_back(stored.get());
-            else if (kind == KeyKind::Text)
-                m_textIndex[textKey(value)].push_back(stored.get());
-        }
-    }
-    m_linkIndexValid = true;
-}
-
-// The rows of the master's current key from the index, or null when the link must be
-// checked row by row (several link columns, or a real number).
-const std::vector<Dataset::Row> *Dataset::linkedRows() const {
-    if (m_linkFields.size() != 1 || keyKind(0) == KeyKind::Real)
-        return nullptr;
-    auto *self = const_cast<Dataset *>(this);
-    if (!m_linkIndexValid)
-        self->buildLinkIndex();
-    const QVariant key = masterValue(0);
-    if (keyKind(0) == KeyKind::Number) {
-        qint64 number = 0;
-        try {
-            number = numberKey(key, 0);
-        } catch (const DbError &) {
-            return &kNoRows;
-        }
-        const auto it = m_numberIndex.find(number);
-        return it == m_numberIndex.end() ? &kNoRows : &it->second;
-    }
-    const auto it = m_textIndex.find(textKey(key));
-    return it == m_textIndex.end() ? &kNoRows : &it->second;
+void Dataset::linksChanged() {
+    if (m_link)
+        m_link->invalidate();
 }
 
 void Dataset::refilter(bool keepCurrent) {
@@ -688,7 +584,7 @@ void Dataset::refilter(bool keepCurrent) {
     emit aboutToBeReset();
     m_visible.clear();
     const bool filtered = m_master && m_master->dataset()->isOpen();
-    const std::vector<Row> *linked = filtered ? linkedRows() : nullptr;
+    const std::vector<Row> *linked = filtered ? m_link->rowsOfMaster(m_store) : nullptr;
     if (linked) {
         m_visible = *linked;
     } else {

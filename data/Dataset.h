@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Field.h"
+#include "data/LinkFilter.h"
 #include "data/PackedRow.h"
 #include "data/TableWriter.h"
 
@@ -12,7 +13,7 @@
 #include <QVariant>
 
 #include <memory>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 class DataSource;
@@ -121,13 +122,7 @@ private:
     void masterChanged();
     void refilter(bool keepCurrent);
     bool passesFilter(const char *row) const;
-    void buildLinkIndex();
-    const std::vector<Row> *linkedRows() const;
-    enum class KeyKind { Number, Text, Real };
-    KeyKind keyKind(int pair) const;
-    qint64 numberKey(const QVariant &value, int pair) const;
-    std::string textKey(const QVariant &value) const;
-    QVariant masterValue(int pair) const;
+    void linksChanged();
 
     size_t storeIndexOf(const char *row) const;
     const char *displayRow(int row) const;
@@ -139,7 +134,6 @@ private:
     DataSource *m_master = nullptr;
     QStringList m_masterFieldNames;
     QStringList m_linkFieldNames;
-    std::vector<int> m_linkFields;
     std::vector<DataSource *> m_sources;
 
     State m_state = State::Closed;
@@ -155,10 +149,7 @@ private:
     int m_cursorBeforeInsert = -1;
     bool m_appending = false;
 
-    // Rows of the store grouped by link value, each group in store order; rebuilt when stale.
-    bool m_linkIndexValid = false;
-    std::unordered_map<qint64, std::vector<Row>> m_numberIndex;
-    std::unordered_map<std::string, std::vector<Row>> m_textIndex;
+    std::optional<LinkFilter> m_link; // while open, for a detail
 
     TableWriter m_writer;
 };
