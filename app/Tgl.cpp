@@ -19,7 +19,7 @@
 Tgl *gl = nullptr;
 
 Tgl::Tgl(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QMainWindow(parent, Qt::FramelessWindowHint)
     , AdvToolBarPager1(new Ribbon(QStringLiteral("Kompendor BHP 2019"), this))
     , PageControl1(new QTabWidget(this)) {
     setObjectName(QStringLiteral("gl"));
@@ -60,7 +60,10 @@ Tgl::Tgl(QWidget *parent)
     webLayout->setContentsMargins(0, 0, 0, 0);
     webLayout->addWidget(crm);
 
-    auto *layout = new QVBoxLayout(this);
+    // A main window, so that screen readers see the frame of the program.
+    auto *body = new QWidget(this);
+    setCentralWidget(body);
+    auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(AdvToolBarPager1);
@@ -123,7 +126,7 @@ void Tgl::showEvent(QShowEvent *event) {
         m_shown = true;
         Command::run([this] { runShowSequence(*this); });
     }
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
 }
 
 void Tgl::AdvToolBarButton16Click() {

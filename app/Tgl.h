@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class StaffRegister;
 // with the six working pages. It builds the pages and the ribbon and holds the ribbon's
 // handlers; each page's content and commands belong to its subsystem. Showing it the first
 // time runs the show sequence.
-class Tgl : public QWidget {
+class Tgl : public QMainWindow {
     Q_OBJECT
 public:
     // The design client size, which the window takes at the top-left corner when restored.
