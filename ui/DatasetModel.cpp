@@ -66,37 +66,18 @@ void DatasetModel::connectDataset() {
     if (!data)
         return;
     m_connections = {
-        connect(data, &Dataset::aboutToBeReset, this,
-                [this] {
-                    m_changingRows = true;
-                    beginResetModel();
-                }),
+        connect(data, &Dataset::aboutToBeReset, this, [this] { beginResetModel(); }),
         connect(data, &Dataset::reset, this,
                 [this] {
                     lookUpFields();
                     endResetModel();
-                    m_changingRows = false;
                 }),
         connect(data, &Dataset::rowAboutToBeInserted, this,
-                [this](int row) {
-                    m_changingRows = true;
-                    beginInsertRows({}, row, row);
-                }),
-        connect(data, &Dataset::rowInserted, this,
-                [this] {
-                    endInsertRows();
-                    m_changingRows = false;
-                }),
+                [this](int row) { beginInsertRows({}, row, row); }),
+        connect(data, &Dataset::rowInserted, this, [this] { endInsertRows(); }),
         connect(data, &Dataset::rowAboutToBeRemoved, this,
-                [this](int row) {
-                    m_changingRows = true;
-                    beginRemoveRows({}, row, row);
-                }),
-        connect(data, &Dataset::rowRemoved, this,
-                [this] {
-                    endRemoveRows();
-                    m_changingRows = false;
-                }),
+                [this](int row) { beginRemoveRows({}, row, row); }),
+        connect(data, &Dataset::rowRemoved, this, [this] { endRemoveRows(); }),
         connect(data, &Dataset::rowChanged, this,
                 [this](int row) {
                     if (row >= 0 && row < rowCount() && columnCount() > 0)

@@ -58,10 +58,6 @@ public:
     // The same write for callers that run inside a command: a failure throws DbError.
     void writeCell(const QModelIndex &index, const QVariant &value);
 
-    // Whether the dataset is inserting, removing or reading again rows right now; a view's own
-    // moves of its current cell meanwhile are bookkeeping, the dataset sets its cursor after.
-    bool isChangingRows() const { return m_changingRows; }
-
     // The text a cell shows for a value of a field kind: dates in the Polish form.
     static QString displayText(const QVariant &value, FieldKind kind);
 
@@ -78,5 +74,4 @@ private:
     std::vector<QString> m_fieldName;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_editable = false;
-    bool m_changingRows = false;
 };

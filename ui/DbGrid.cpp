@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent)
@@ -327,15 +328,19 @@ bool DbGrid::eventFilter(QObject *watched, QEvent *event) {
     return QTableView::eventFilter(watched, event);
 }
 
+// When the current row is removed the view makes a neighbour current by itself; the dataset
+// then sets its cursor and the grid follows it, so that move is no move of the user's.
+void DbGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) {
+    const QScopedValueRollback<bool> following(m_followingCursor, true);
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 // A change of the current cell that did not come through the grid keys (Tab past the last
-// column, code calling setCurrentIndex) still moves the dataset. While the dataset inserts or
-// removes rows the view moves its current cell by itself; the dataset then moves its cursor
-// and the grid follows it, so those moves are left alone.
+// column, code calling setCurrentIndex) still moves the dataset.
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
     const Dataset *data = dataset();
-    if (m_followingCursor || m_model->isChangingRows() || !current.isValid() || !data ||
-        current.row() == data->currentRow())
+    if (m_followingCursor || !current.isValid() || !data || current.row() == data->currentRow())
         return;
     // Queued: the selection model is still announcing the change. The move is made only if
     // nothing has moved the dataset or changed its state since.
