@@ -1,8 +1,6 @@
 #include "ui/DbDatePicker.h"
 
-#include "data/DataSource.h"
-#include "data/Dataset.h"
-#include "ui/Command.h"
+#include "ui/FieldLink.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -15,8 +13,13 @@ const QDateTime kEmpty(QDate(1752, 9, 14), QTime(0, 0), Qt::UTC);
 
 } // namespace
 
+// A bound picker writes each date the user picks at once; the dataset begins an edit first.
 DbDatePicker::DbDatePicker(QWidget *parent)
-    : QDateTimeEdit(parent) {
+    : QDateTimeEdit(parent)
+    , m_link(new FieldLink(
+          this, FieldLink::Take::AtOnce,
+          [this](const Field *, const QVariant &value) { setValue(value); },
+          [this] { return value(); })) {
     setTimeSpec(Qt::UTC);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
@@ -25,53 +28,21 @@ DbDatePicker::DbDatePicker(QWidget *parent)
     setDateTime(QDateTime::currentDateTime());
     calendarWidget()->installEventFilter(this);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!m_showing)
-            userChanged();
+        if (!m_link->isShowing())
+            m_link->userChanged();
     });
 }
 
 void DbDatePicker::bind(DataSource *source, const QString &field) {
-    m_source = source;
-    m_field = field;
-    watchDataset();
-    if (source)
-        source->addEditor(this, [this, source] {
-            if (m_source == source)
-                takeValue();
-        });
-    showValue();
+    m_link->bind(source, field);
 }
 
-void DbDatePicker::watchDataset() {
-    for (const QMetaObject::Connection &connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!data)
-        return;
-    const auto refresh = [this] {
-        if (!m_writing)
-            showValue();
-    };
-    m_connections = {
-        connect(data, &Dataset::currentChanged, this, refresh),
-        connect(data, &Dataset::reset, this, refresh),
-        connect(data, &Dataset::stateChanged, this,
-                [refresh](Dataset::State state) {
-                    if (state == Dataset::State::Browsing || state == Dataset::State::Closed)
-                        refresh();
-                }),
-        connect(data, &Dataset::fieldChanged, this,
-                [this, refresh](int field) {
-                    if (field == fieldIndex())
-                        refresh();
-                }),
-    };
+DataSource *DbDatePicker::dataSource() const {
+    return m_link->dataSource();
 }
 
-int DbDatePicker::fieldIndex() const {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
+QString DbDatePicker::dataField() const {
+    return m_link->field();
 }
 
 void DbDatePicker::setDateTime(const QDateTime &dateTime) {
@@ -106,38 +77,8 @@ void DbDatePicker::clear() {
     QDateTimeEdit::setDateTime(kEmpty);
 }
 
-void DbDatePicker::showValue() {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    const int field = fieldIndex();
-    m_showing = true;
-    setValue(field >= 0 ? data->fieldValue(field) : QVariant());
-    m_showing = false;
-    m_dirty = false;
-}
-
-// A bound picker writes each date the user picks at once; the dataset begins an edit first.
-void DbDatePicker::userChanged() {
-    if (!m_source || !m_source->dataset())
-        return;
-    m_dirty = true;
-    if (!Command::run([this] { takeValue(); }))
-        showValue();
-}
-
 void DbDatePicker::takeValue() {
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!m_dirty || !data)
-        return;
-    m_writing = true;
-    try {
-        data->edit();
-        data->setFieldValue(m_field, value());
-    } catch (...) {
-        m_writing = false;
-        throw;
-    }
-    m_writing = false;
-    m_dirty = false;
+    m_link->takeValue();
 }
 
 // An empty picker starts from today when the user steps or types a date into it.

@@ -3,12 +3,9 @@
 #include "data/DataSource.h"
 
 #include <QDateTimeEdit>
-#include <QPointer>
 #include <QVariant>
 
-#include <vector>
-
-class Dataset;
+class FieldLink;
 
 // A date picker with a calendar popup that shows the date as dd.MM.yyyy and keeps the time of
 // day of the value it holds. It can be empty (an empty field), then it shows nothing. Unbound it
@@ -23,8 +20,8 @@ public:
     explicit DbDatePicker(QWidget *parent = nullptr);
 
     void bind(DataSource *source, const QString &field);
-    DataSource *dataSource() const { return m_source; }
-    QString dataField() const { return m_field; }
+    DataSource *dataSource() const;
+    QString dataField() const;
 
     void setDateTime(const QDateTime &dateTime);
     // The value as a field takes it: an invalid QVariant when empty, a QDateTime otherwise.
@@ -41,15 +38,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchDataset();
-    void showValue();
-    void userChanged();
-    int fieldIndex() const;
-
-    QPointer<DataSource> m_source;
-    QString m_field;
-    std::vector<QMetaObject::Connection> m_connections;
-    bool m_showing = false;
-    bool m_dirty = false;
-    bool m_writing = false;
+    FieldLink *m_link;
 };

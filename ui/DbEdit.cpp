@@ -1,113 +1,56 @@
 #include "ui/DbEdit.h"
 
-#include "data/DataSource.h"
-#include "data/Dataset.h"
+#include "data/Field.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
+#include "ui/FieldLink.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 DbEdit::DbEdit(QWidget *parent)
-    : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { userEdited(); });
+    : QLineEdit(parent)
+    , m_link(new FieldLink(
+          this, FieldLink::Take::OnLeave,
+          [this](const Field *column, const QVariant &value) { showField(column, value); },
+          [this] { return QVariant(text()); })) {
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link->userChanged(); });
 }
 
 void DbEdit::bind(DataSource *source, const QString &field) {
-    m_source = source;
-    m_field = field;
-    watchDataset();
-    if (source)
-        source->addEditor(this, [this, source] {
-            if (m_source == source)
-                takeValue();
-        });
-    showValue();
+    m_link->bind(source, field);
 }
 
-// The box shows the record again when the cursor moves, the rows are read again, a post or
-// cancel ends the edit, or code sets this field; a change of another field leaves what the
-// user is typing alone.
-void DbEdit::watchDataset() {
-    for (const QMetaObject::Connection &connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!data)
-        return;
-    const auto refresh = [this] {
-        if (!m_beginning)
-            showValue();
-    };
-    m_connections = {
-        connect(data, &Dataset::currentChanged, this, refresh),
-        connect(data, &Dataset::reset, this, refresh),
-        connect(data, &Dataset::stateChanged, this,
-                [this, refresh](Dataset::State state) {
-                    if (state == Dataset::State::Browsing || state == Dataset::State::Closed)
-                        refresh();
-                }),
-        connect(data, &Dataset::fieldChanged, this,
-                [this, refresh](int field) {
-                    if (field == fieldIndex())
-                        refresh();
-                }),
-    };
+DataSource *DbEdit::dataSource() const {
+    return m_link->dataSource();
 }
 
-int DbEdit::fieldIndex() const {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
+QString DbEdit::dataField() const {
+    return m_link->field();
 }
 
-void DbEdit::showValue() {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    const int field = fieldIndex();
+void DbEdit::showField(const Field *column, const QVariant &value) {
     int maxLength = 32767;
     QString text;
-    if (field >= 0) {
-        const Field &column = data->fields()[static_cast<size_t>(field)];
-        if (column.kind == FieldKind::Text && column.size > 0)
-            maxLength = column.size;
-        text = DatasetModel::displayText(data->fieldValue(field), column.kind);
+    if (column) {
+        if (column->kind == FieldKind::Text && column->size > 0)
+            maxLength = column->size;
+        text = DatasetModel::displayText(value, column->kind);
     }
     setMaxLength(maxLength);
     setText(text);
-    m_dirty = false;
-}
-
-// The first change the user makes while the dataset is browsing begins an edit (on a dataset
-// without rows, an insert); if the dataset refuses, the change is undone.
-void DbEdit::userEdited() {
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!data)
-        return;
-    if (data->state() != Dataset::State::Inserting && data->state() != Dataset::State::Editing) {
-        m_beginning = true;
-        const bool begun = Command::run([data] { data->edit(); });
-        m_beginning = false;
-        if (!begun) {
-            showValue();
-            return;
-        }
-    }
-    m_dirty = true;
 }
 
 void DbEdit::takeValue() {
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!m_dirty || !data)
-        return;
-    data->setFieldValue(m_field, text());
-    m_dirty = false;
+    m_link->takeValue();
 }
 
 void DbEdit::keyPressEvent(QKeyEvent *event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (m_dirty && modifiers == Qt::NoModifier) {
+    if (m_link->isDirty() && modifiers == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_Escape:
-            showValue();
+            m_link->showValue();
             selectAll();
             event->accept();
             return;

@@ -3,11 +3,9 @@
 #include "data/DataSource.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
-#include <vector>
-
-class Dataset;
+class FieldLink;
+struct Field;
 
 // An edit box bound to one field of a data source's current record. It shows the field's value,
 // accepts at most the field's size for a text field, and typing while the dataset is browsing
@@ -19,8 +17,8 @@ public:
     explicit DbEdit(QWidget *parent = nullptr);
 
     void bind(DataSource *source, const QString &field);
-    DataSource *dataSource() const { return m_source; }
-    QString dataField() const { return m_field; }
+    DataSource *dataSource() const;
+    QString dataField() const;
 
     // Writes the text into the pending record if the user changed it; a value the field cannot
     // take throws DbError with the conversion message.
@@ -31,14 +29,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void watchDataset();
-    void showValue();
-    void userEdited();
-    int fieldIndex() const;
+    void showField(const Field *column, const QVariant &value);
 
-    QPointer<DataSource> m_source;
-    QString m_field;
-    std::vector<QMetaObject::Connection> m_connections;
-    bool m_dirty = false;
-    bool m_beginning = false;
+    FieldLink *m_link;
 };

@@ -1,8 +1,7 @@
 #include "ui/DbMemo.h"
 
-#include "data/DataSource.h"
-#include "data/Dataset.h"
 #include "ui/Command.h"
+#include "ui/FieldLink.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -26,26 +25,30 @@ QFont memoFont() {
 } // namespace
 
 DbMemo::DbMemo(QWidget *parent)
-    : QPlainTextEdit(parent) {
+    : QPlainTextEdit(parent)
+    , m_link(new FieldLink(
+          this, FieldLink::Take::OnLeave,
+          [this](const Field *, const QVariant &value) { showText(value.toString()); },
+          [this] { return QVariant(toPlainText()); })) {
     setFont(memoFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            userEdited();
+        if (!m_link->isShowing())
+            m_link->userChanged();
     });
 }
 
 void DbMemo::bind(DataSource *source, const QString &field) {
-    m_source = source;
-    m_field = field;
-    watchDataset();
-    if (source)
-        source->addEditor(this, [this, source] {
-            if (m_source == source)
-                takeValue();
-        });
-    showValue();
+    m_link->bind(source, field);
+}
+
+DataSource *DbMemo::dataSource() const {
+    return m_link->dataSource();
+}
+
+QString DbMemo::dataField() const {
+    return m_link->field();
 }
 
 void DbMemo::setRightMargin(int column) {
@@ -53,72 +56,13 @@ void DbMemo::setRightMargin(int column) {
     viewport()->update();
 }
 
-// As in DbEdit: a change of another field leaves what the user is typing alone.
-void DbMemo::watchDataset() {
-    for (const QMetaObject::Connection &connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!data)
-        return;
-    const auto refresh = [this] {
-        if (!m_beginning)
-            showValue();
-    };
-    m_connections = {
-        connect(data, &Dataset::currentChanged, this, refresh),
-        connect(data, &Dataset::reset, this, refresh),
-        connect(data, &Dataset::stateChanged, this,
-                [refresh](Dataset::State state) {
-                    if (state == Dataset::State::Browsing || state == Dataset::State::Closed)
-                        refresh();
-                }),
-        connect(data, &Dataset::fieldChanged, this,
-                [this, refresh](int field) {
-                    if (field == fieldIndex())
-                        refresh();
-                }),
-    };
-}
-
-int DbMemo::fieldIndex() const {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    return data && data->isOpen() ? data->fieldIndex(m_field) : -1;
-}
-
-void DbMemo::showValue() {
-    const Dataset *data = m_source ? m_source->dataset() : nullptr;
-    const int field = fieldIndex();
-    const QString text = field >= 0 ? data->fieldValue(field).toString() : QString();
-    m_showing = true;
+void DbMemo::showText(const QString &text) {
     if (text != toPlainText())
         setPlainText(text);
-    m_showing = false;
-    m_dirty = false;
-}
-
-void DbMemo::userEdited() {
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!data)
-        return;
-    if (data->state() != Dataset::State::Inserting && data->state() != Dataset::State::Editing) {
-        m_beginning = true;
-        const bool begun = Command::run([data] { data->edit(); });
-        m_beginning = false;
-        if (!begun) {
-            showValue();
-            return;
-        }
-    }
-    m_dirty = true;
 }
 
 void DbMemo::takeValue() {
-    Dataset *data = m_source ? m_source->dataset() : nullptr;
-    if (!m_dirty || !data)
-        return;
-    data->setFieldValue(m_field, toPlainText());
-    m_dirty = false;
+    m_link->takeValue();
 }
 
 QMenu *DbMemo::createContextMenu() {
@@ -161,8 +105,8 @@ void DbMemo::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    if (m_dirty && modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        showValue();
+    if (m_link->isDirty() && modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        m_link->showValue();
         event->accept();
         return;
     }

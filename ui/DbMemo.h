@@ -3,11 +3,8 @@
 #include "data/DataSource.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
 
-#include <vector>
-
-class Dataset;
+class FieldLink;
 
 // A multi-line text editor bound to one text field: a fixed-pitch font, no word wrap, a
 // right-margin line and an English context menu. Edit-begin and taking the value work as for
@@ -19,8 +16,8 @@ public:
     explicit DbMemo(QWidget *parent = nullptr);
 
     void bind(DataSource *source, const QString &field);
-    DataSource *dataSource() const { return m_source; }
-    QString dataField() const { return m_field; }
+    DataSource *dataSource() const;
+    QString dataField() const;
 
     // The column of the right-margin line (80 by default; 0 draws none).
     int rightMargin() const { return m_rightMargin; }
@@ -38,16 +35,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void watchDataset();
-    void showValue();
-    void userEdited();
-    int fieldIndex() const;
+    void showText(const QString &text);
 
-    QPointer<DataSource> m_source;
-    QString m_field;
-    std::vector<QMetaObject::Connection> m_connections;
+    FieldLink *m_link;
     int m_rightMargin = 80;
-    bool m_dirty = false;
-    bool m_showing = false;
-    bool m_beginning = false;
 };
