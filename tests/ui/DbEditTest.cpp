@@ -24,6 +24,8 @@ private slots:
     void badValueShowsTheConversionMessage();
     void otherFieldsLeaveTheTypingAlone();
     void cancelShowsTheStoredValue();
+    void leavingTheRecordByCodePostsTheTyping_data();
+    void leavingTheRecordByCodePostsTheTyping();
 
 private:
     void bind(const QString &field) {
@@ -162,6 +164,37 @@ void DbEditTest::cancelShowsTheStoredValue() {
     m_db->dataset->edit();
     m_db->dataset->post();
     QCOMPARE(stored(QStringLiteral("OPIS"), 1), QStringLiteral("korek"));
+}
+
+void DbEditTest::leavingTheRecordByCodePostsTheTyping_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("next") << QStringLiteral("next") << QStringLiteral("autobus");
+    QTest::newRow("moveTo") << QStringLiteral("moveTo") << QString();
+    QTest::newRow("insert") << QStringLiteral("insert") << QString();
+}
+
+// The box still has the focus, so nothing has taken the typing yet: leaving the record must
+// post it, not drop it with a cancel.
+void DbEditTest::leavingTheRecordByCodePostsTheTyping() {
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    Dataset *data = m_db->dataset.get();
+    m_edit->selectAll();
+    typeText(QStringLiteral("zaspał"));
+    QVERIFY(m_edit->hasFocus());
+    QCOMPARE(data->state(), Dataset::State::Editing);
+    if (how == u"next")
+        data->next();
+    else if (how == u"moveTo")
+        data->moveTo(2);
+    else
+        data->insert();
+    QCOMPARE(stored(QStringLiteral("OPIS"), 1), QStringLiteral("zaspał"));
+    QCOMPARE(data->state(),
+             how == u"insert" ? Dataset::State::Inserting : Dataset::State::Browsing);
+    QCOMPARE(m_edit->text(), shown);
+    QVERIFY(m_edit->hasFocus());
 }
 
 QTEST_MAIN(DbEditTest)
