@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/SqlRows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -30,24 +32,7 @@ public:
     }
 
     // The rows of a query, each as its values joined by "|" (NULL as "∅").
-    QStringList rows(const QString &sql) {
-        QStringList result;
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            qWarning("%s", sqlite3_errmsg(m_db));
-            return result;
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList values;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                values << (text ? QString::fromUtf8(text) : QStringLiteral("∅"));
-            }
-            result << values.join(u'|');
-        }
-        sqlite3_finalize(stmt);
-        return result;
-    }
+    QStringList rows(const QString &sql) { return sqlRows(m_db, sql, QStringLiteral("∅")); }
 
 private:
     QString m_path;

@@ -10,6 +10,8 @@
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
+#include "tests/common/SqlRows.h"
+#include "tests/common/TypeText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,35 +71,7 @@ inline bool exec(const QString &path, const QString &sql) {
 
 // The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").
 inline QStringList query(const QString &path, const QString &sql) {
-    QStringList result;
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList values;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            values << (text ? QString::fromUtf8(text) : QStringLiteral("-"));
-        }
-        result << values.join(u'|');
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return result;
-}
-
-// Types `text` into `widget` key by key, Polish letters included.
-inline void typeText(QWidget *widget, const QString &text) {
-    for (const QChar character : text) {
-        const int key = character.isLetterOrNumber() && character.unicode() < 128
-                            ? int(character.toUpper().unicode())
-                            : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &release);
-    }
+    return sqlRows(path, sql, QStringLiteral("-"));
 }
 
 // What a modal window that a command opened did with the test's answer.

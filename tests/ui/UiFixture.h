@@ -3,6 +3,8 @@
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "tests/common/SqlRows.h"
+#include "tests/common/TypeText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,23 +55,7 @@ public:
 
     // The rows of a query read straight from the file, each as its values joined by "|".
     QStringList rows(const QString &sql) const {
-        QStringList result;
-        sqlite3 *db = nullptr;
-        sqlite3_open(m_path.toUtf8().constData(), &db);
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                QStringList values;
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                    values << (text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
-                }
-                result << values.join(u'|');
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return result;
+        return sqlRows(m_path, sql, QStringLiteral("NULL"));
     }
 
     std::unique_ptr<Connection> connection;
@@ -131,16 +117,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// Types `text` into the widget that has the focus, one key a character, Polish letters included.
+// Types `text` into the widget that has the focus, one key a character, Polish letters included;
+// the focus is looked up for every key, since the first key may open a cell editor.
 inline void typeText(const QString &text) {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QWidget *target = QApplication::focusWidget();
-        QApplication::sendEvent(target, &press);
-        QApplication::sendEvent(target, &release);
-    }
+    for (const QChar character : text)
+        typeText(QApplication::focusWidget(), QString(character));
 }
 
 inline void pinPolishLocale() {
