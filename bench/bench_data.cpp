@@ -4,6 +4,8 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 
+#include "BenchFiles.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -21,14 +23,6 @@ constexpr int kDocuments = 1'000'000;
 constexpr int kMasters = 10'000;
 constexpr int kDetails = 300'000;
 
-void exec(sqlite3 *db, const std::string &sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::abort();
-    }
-}
-
 // One temporary folder holding a document base of a million rows and a staff file of ten
 // thousand employees with three hundred thousand sick-leave entries.
 struct Files {
@@ -37,36 +31,21 @@ struct Files {
     QString staff = dir.filePath(QStringLiteral("kadrel.db"));
 
     Files() {
+        writeDocumentBase(documents, kDocuments,
+                          {"Kadry\\Umowy\\", "BHP\\Szkolenia\\Instruktaż ogólny\\", "Płace\\",
+                           "RODO\\Upoważnienia\\"},
+                          {"Wzór dokumentu"}, 7);
         sqlite3 *db = nullptr;
-        sqlite3_open(documents.toUtf8().constData(), &db);
-        exec(db, "CREATE TABLE dokumenty (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                 " nazwa VARCHAR(200), patch VARCHAR(255)); BEGIN;");
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO dokumenty (nazwa, patch) VALUES (?, ?)", -1, &insert,
-                           nullptr);
-        const char *folders[] = {"Kadry\\Umowy\\", "BHP\\Szkolenia\\Instruktaż ogólny\\", "Płace\\",
-                                 "RODO\\Upoważnienia\\"};
         std::mt19937 random(7);
-        for (int i = 0; i < kDocuments; ++i) {
-            const std::string name =
-                "Wzór dokumentu nr " + std::to_string(random() % 900000 + 100000) + ".rtf";
-            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, folders[i % 4], -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        exec(db, "COMMIT; CREATE INDEX dokumenty_nazwa ON dokumenty (nazwa);");
-        sqlite3_close(db);
-
+        sqlite3_stmt *insert = nullptr;
         sqlite3_open(staff.toUtf8().constData(), &db);
-        exec(db, "CREATE TABLE pracownicy (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                 " NAZWISKOIMIE VARCHAR(100));"
-                 "CREATE TABLE l4 (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDP INTEGER,"
-                 " DATAROZ DATE, DATAZAK DATE); BEGIN;");
+        benchExec(db, "CREATE TABLE pracownicy (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                      " NAZWISKOIMIE VARCHAR(100));"
+                      "CREATE TABLE l4 (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDP INTEGER,"
+                      " DATAROZ DATE, DATAZAK DATE); BEGIN;");
         for (int i = 0; i < kMasters; ++i)
-            exec(db, "INSERT INTO pracownicy (NAZWISKOIMIE) VALUES ('Pracownik " +
-                         std::to_string(i) + "')");
+            benchExec(db, "INSERT INTO pracownicy (NAZWISKOIMIE) VALUES ('Pracownik " +
+                              std::to_string(i) + "')");
         sqlite3_prepare_v2(db, "INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (?, ?, ?)", -1,
                            &insert, nullptr);
         for (int i = 0; i < kDetails; ++i) {
@@ -77,7 +56,7 @@ struct Files {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        exec(db, "COMMIT;");
+        benchExec(db, "COMMIT;");
         sqlite3_close(db);
     }
 };

@@ -4,6 +4,8 @@
 #include "data/Dataset.h"
 #include "documents/DocumentLibrary.h"
 
+#include "BenchFiles.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -18,14 +20,6 @@ namespace {
 
 constexpr int kDocuments = 1'000'000;
 
-void exec(sqlite3 *db, const char *sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::abort();
-    }
-}
-
 // A document base shaped like the bundled ones: folders of a few levels, a quarter of them
 // under "szkolenia", and names of forms with a number.
 struct Base {
@@ -33,30 +27,13 @@ struct Base {
     QString path = dir.filePath(QStringLiteral("kompdinst.db"));
 
     Base() {
-        sqlite3 *db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        exec(db, "CREATE TABLE dokumenty (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                 " nazwa VARCHAR(200) NOT NULL, patch VARCHAR(255) NOT NULL); BEGIN;");
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO dokumenty (nazwa, patch) VALUES (?, ?)", -1, &insert,
-                           nullptr);
-        const char *folders[] = {"Państwowa Inspekcja Pracy\\Kontrole\\", "BHP\\Maszyny\\",
-                                 "Instrukcje BHP i PPOŻ\\Gaśnice\\",
-                                 "szkolenia\\Okresowe\\Pracownicy biurowi\\"};
-        const char *forms[] = {"Karta szkolenia", "Protokół kontroli", "Instrukcja stanowiskowa",
-                               "Ocena ryzyka zawodowego"};
-        std::mt19937 random(11);
-        for (int i = 0; i < kDocuments; ++i) {
-            const std::string name = std::string(forms[random() % 4]) + " nr " +
-                                     std::to_string(random() % 900000 + 100000) + ".rtf";
-            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, folders[i % 4], -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        exec(db, "COMMIT; CREATE INDEX dokumenty_nazwa ON dokumenty (nazwa);");
-        sqlite3_close(db);
+        writeDocumentBase(path, kDocuments,
+                          {"Państwowa Inspekcja Pracy\\Kontrole\\", "BHP\\Maszyny\\",
+                           "Instrukcje BHP i PPOŻ\\Gaśnice\\",
+                           "szkolenia\\Okresowe\\Pracownicy biurowi\\"},
+                          {"Karta szkolenia", "Protokół kontroli", "Instrukcja stanowiskowa",
+                           "Ocena ryzyka zawodowego"},
+                          11);
     }
 };
 

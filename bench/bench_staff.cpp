@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "BenchFiles.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,14 +28,6 @@ namespace {
 constexpr int kEmployees = 10'000;
 constexpr int kEntriesPerKind = 100'000;
 
-void exec(sqlite3 *db, const std::string &sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::abort();
-    }
-}
-
 // A program folder whose kadrel.db has the bundled schema and the rows of a large firm; the
 // entries belong to random employees, ten of each kind on average.
 struct Folder {
@@ -45,8 +39,8 @@ struct Folder {
         sqlite3_open(dir.filePath(QStringLiteral("db/kadrel.db")).toUtf8().constData(), &db);
         QFile schema(QStringLiteral(SQL_DIR "/kadrel.sql"));
         schema.open(QIODevice::ReadOnly);
-        exec(db, schema.readAll().toStdString());
-        exec(db, "BEGIN");
+        benchExec(db, schema.readAll().toStdString());
+        benchExec(db, "BEGIN");
         std::mt19937 random(2019);
         std::uniform_int_distribution<int> employee(1, kEmployees);
         std::uniform_int_distribution<int> day(0, 3000);
@@ -58,18 +52,20 @@ struct Folder {
             return std::string(text);
         };
         for (int id = 1; id <= kEmployees; ++id)
-            exec(db, "INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, URLOP) VALUES "
-                     "('Pracownik " +
-                         std::to_string(id) + "', 'Stanowisko', " + date() + ", 26)");
+            benchExec(db, "INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, URLOP) VALUES "
+                          "('Pracownik " +
+                              std::to_string(id) + "', 'Stanowisko', " + date() + ", 26)");
         for (int n = 0; n < kEntriesPerKind; ++n) {
-            exec(db, "INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (" +
-                         std::to_string(employee(random)) + ", " + date() + ", " + date() + ")");
-            exec(db, "INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (" +
-                         std::to_string(employee(random)) + ", " + date() + ", 'Spóźnienie')");
-            exec(db, "INSERT INTO urlopy (IDPrac, od, do) VALUES (" +
-                         std::to_string(employee(random)) + ", " + date() + ", " + date() + ")");
+            benchExec(db, "INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (" +
+                              std::to_string(employee(random)) + ", " + date() + ", " + date() +
+                              ")");
+            benchExec(db, "INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (" +
+                              std::to_string(employee(random)) + ", " + date() + ", 'Spóźnienie')");
+            benchExec(db, "INSERT INTO urlopy (IDPrac, od, do) VALUES (" +
+                              std::to_string(employee(random)) + ", " + date() + ", " + date() +
+                              ")");
         }
-        exec(db, "COMMIT");
+        benchExec(db, "COMMIT");
         sqlite3_close(db);
     }
 };
