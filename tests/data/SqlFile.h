@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/common/SqlRows.h"
+#include "tests/common/RawSql.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,14 +22,7 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
-    bool exec(const QString &sql) {
-        char *error = nullptr;
-        const int code = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        if (code != SQLITE_OK)
-            qWarning("%s", error);
-        sqlite3_free(error);
-        return code == SQLITE_OK;
-    }
+    bool exec(const QString &sql) { return sqlExec(m_db, sql); }
 
     // The rows of a query, each as its values joined by "|" (NULL as "∅").
     QStringList rows(const QString &sql) { return sqlRows(m_db, sql, QStringLiteral("∅")); }

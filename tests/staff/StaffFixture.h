@@ -10,7 +10,7 @@
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
-#include "tests/common/SqlRows.h"
+#include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 
 #include <QAbstractButton>
@@ -58,15 +58,7 @@ inline QString readFile(const QString &path) {
 }
 
 inline bool exec(const QString &path, const QString &sql) {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    char *error = nullptr;
-    const int code = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (code != SQLITE_OK)
-        qWarning("%s", error);
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return code == SQLITE_OK;
+    return sqlExec(path, sql);
 }
 
 // The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").

@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
-#include "tests/common/SqlRows.h"
+#include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 
 #include <QAbstractButton>
@@ -41,17 +41,7 @@ public:
 
     QString folder() const { return m_dir.path(); }
 
-    bool exec(const QString &sql) const {
-        sqlite3 *db = nullptr;
-        sqlite3_open(m_path.toUtf8().constData(), &db);
-        char *error = nullptr;
-        const int code = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        if (code != SQLITE_OK)
-            qWarning("%s", error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        return code == SQLITE_OK;
-    }
+    bool exec(const QString &sql) const { return sqlExec(m_path, sql); }
 
     // The rows of a query read straight from the file, each as its values joined by "|".
     QStringList rows(const QString &sql) const {

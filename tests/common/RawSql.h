@@ -6,6 +6,24 @@
 
 #include <sqlite3.h>
 
+// Runs `sql` (one or more statements) over the plain sqlite3 API; a failure is warned about.
+inline bool sqlExec(sqlite3 *db, const QString &sql) {
+    char *error = nullptr;
+    const int code = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (code != SQLITE_OK)
+        qWarning("%s", error);
+    sqlite3_free(error);
+    return code == SQLITE_OK;
+}
+
+inline bool sqlExec(const QString &path, const QString &sql) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    const bool done = sqlExec(db, sql);
+    sqlite3_close(db);
+    return done;
+}
+
 // The rows of a query read over the plain sqlite3 API, each as its values joined by "|", so
 // that tests check what the program did against the file itself. NULL shows as `nullMark`.
 inline QStringList sqlRows(sqlite3 *db, const QString &sql, const QString &nullMark) {
