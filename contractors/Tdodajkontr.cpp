@@ -3,7 +3,6 @@
 Tdodajkontr *dodajkontr = nullptr;
 
 Tdodajkontr::Tdodajkontr(QWidget *parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setObjectName(QStringLiteral("dodajkontr"));
 }

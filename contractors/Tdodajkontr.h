@@ -3,8 +3,7 @@
 #include <QDialog>
 
 // The contractor dialog, bound to the current contractor.
-class Tdodajkontr : public QDialog
-{
+class Tdodajkontr : public QDialog {
     Q_OBJECT
 public:
     explicit Tdodajkontr(QWidget *parent = nullptr);

@@ -3,7 +3,6 @@
 Tdodakta *dodakta = nullptr;
 
 Tdodakta::Tdodakta(QWidget *parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setObjectName(QStringLiteral("dodakta"));
 }

@@ -3,7 +3,6 @@
 Tdodzatr *dodzatr = nullptr;
 
 Tdodzatr::Tdodzatr(QWidget *parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setObjectName(QStringLiteral("dodzatr"));
 }

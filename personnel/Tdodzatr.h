@@ -3,8 +3,7 @@
 #include <QDialog>
 
 // The employment-history dialog, nested in the personnel-file dialog.
-class Tdodzatr : public QDialog
-{
+class Tdodzatr : public QDialog {
     Q_OBJECT
 public:
     explicit Tdodzatr(QWidget *parent = nullptr);
