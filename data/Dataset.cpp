@@ -311,11 +311,6 @@ void Dataset::next() {
         moveTo(m_cursor + 1);
 }
 
-void Dataset::prior() {
-    if (m_cursor > 0)
-        moveTo(m_cursor - 1);
-}
-
 void Dataset::checkBrowseMode() {
     if (m_state != State::Inserting && m_state != State::Editing)
         return;

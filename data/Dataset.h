@@ -72,7 +72,6 @@ public:
     void first() { moveTo(0); }
     void last() { moveTo(rowCount() - 1); }
     void next();
-    void prior();
 
     void insert();
     void append();

@@ -176,8 +176,4 @@ std::vector<QVariant> values(const char *row, const std::vector<Field> &fields) 
     return result;
 }
 
-size_t size(const char *row, int columns) {
-    return columns * sizeof(std::uint32_t) + (columns ? (ends(row)[columns - 1] & kOffset) : 0) + 1;
-}
-
 } // namespace PackedRow

@@ -44,7 +44,5 @@ bool isNull(const char *row, int column);
 std::string_view bytes(const char *row, int columns, int column);
 QVariant value(const char *row, const std::vector<Field> &fields, int column);
 std::vector<QVariant> values(const char *row, const std::vector<Field> &fields);
-// Bytes this row's allocation holds.
-size_t size(const char *row, int columns);
 
 } // namespace PackedRow
