@@ -14,15 +14,6 @@
 
 Tdodl4 *dodl4 = nullptr;
 
-namespace {
-
-// The picker's own time of day on `date`.
-void setDateKeepingTime(DbDatePicker *picker, QDate date) {
-    picker->setDateTime(QDateTime(date, picker->dateTime().time()));
-}
-
-} // namespace
-
 Tdodl4::Tdodl4(QWidget *parent)
     : RecordDialog(QStringLiteral("dodl4"), QStringLiteral("Zwolnienia L4"), QSize(512, 271), false,
                    parent)
@@ -94,8 +85,8 @@ void Tdodl4::editEntry() {
     const QDate start = dm->ql4->fieldValue(QStringLiteral("DATAROZ")).toDate();
     const QDate end = dm->ql4->fieldValue(QStringLiteral("DATAZAK")).toDate();
     const QDate shownStart = start.isValid() ? start : Clock::currentDate();
-    setDateKeepingTime(upperStart, shownStart);
-    setDateKeepingTime(upperEnd, end.isValid() ? end : shownStart.addDays(7));
+    upperStart->setDate(shownStart);
+    upperEnd->setDate(end.isValid() ? end : shownStart.addDays(7));
     exec();
 }
 

@@ -55,7 +55,7 @@ void Tdodspoz::editEntry() {
     // An entry made in the grid may have no date; the picker then keeps its own.
     const QDate date = dm->qspoz->fieldValue(QStringLiteral("data")).toDate();
     if (date.isValid())
-        pickerData->setDateTime(QDateTime(date, pickerData->dateTime().time()));
+        pickerData->setDate(date);
     exec();
 }
 

@@ -11,14 +11,6 @@
 
 Tdodurlop *dodurlop = nullptr;
 
-namespace {
-
-void setDateKeepingTime(DbDatePicker *picker, QDate date) {
-    picker->setDateTime(QDateTime(date, picker->dateTime().time()));
-}
-
-} // namespace
-
 Tdodurlop::Tdodurlop(QWidget *parent)
     : RecordDialog(QStringLiteral("dodurlop"), QStringLiteral("Urlopy"), QSize(499, 288), true,
                    parent)
@@ -64,8 +56,8 @@ void Tdodurlop::editEntry() {
     const QDate from = dm->qurlop->fieldValue(QStringLiteral("od")).toDate();
     const QDate to = dm->qurlop->fieldValue(QStringLiteral("do")).toDate();
     const QDate shownFrom = from.isValid() ? from : Clock::currentDate();
-    setDateKeepingTime(pickerOd, shownFrom);
-    setDateKeepingTime(pickerDo, to.isValid() ? to : shownFrom);
+    pickerOd->setDate(shownFrom);
+    pickerDo->setDate(to.isValid() ? to : shownFrom);
     exec();
 }
 
