@@ -2,6 +2,8 @@
 
 #include "app/Tgl.h"
 #include "data/Tdm.h"
+#include "tests/common/BundledScript.h"
+#include "tests/common/RawSql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,13 +23,6 @@
 // over them.
 namespace shell {
 
-inline QByteArray readFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
 inline void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -36,20 +31,13 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 inline void makeDatabase(const QString &path, const QStringList &scripts) {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
     // A fixture need not survive a power cut: no waiting for the disk after each row.
-    sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
-                 nullptr);
-    for (const QString &script : scripts) {
-        const QString file = QStringLiteral(SQL_DIR "/") + script;
-        if (!QFile::exists(file))
-            continue;
-        char *error = nullptr;
-        if (sqlite3_exec(db, readFile(file).constData(), nullptr, nullptr, &error) != SQLITE_OK)
-            qFatal("%s: %s", qPrintable(file), error);
-    }
-    sqlite3_close(db);
+    QString sql = QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;\n");
+    for (const QString &script : scripts)
+        if (QFile::exists(QStringLiteral(SQL_DIR "/") + script))
+            sql += bundledScript(script);
+    if (!sqlExec(path, sql))
+        qFatal("cannot make %s", qPrintable(path));
 }
 
 // The number of rows of a query on a database file, read over the plain sqlite3 API.

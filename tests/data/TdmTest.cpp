@@ -1,5 +1,7 @@
 #include "SqlFile.h"
 
+#include "tests/common/BundledScript.h"
+
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
@@ -25,20 +27,14 @@ private:
 
 void TdmTest::makeDatabases(const QString &folder, bool withStaff) {
     QDir(folder).mkpath(QStringLiteral("db"));
-    auto script = [](const QString &name) {
-        QFile file(QStringLiteral(SQL_DIR "/") + name);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", qPrintable(name));
-        return QString::fromUtf8(file.readAll());
-    };
     if (withStaff) {
         SqlFile staff(folder + QStringLiteral("/db/kadrel.db"));
-        QVERIFY(staff.exec(script(QStringLiteral("kadrel.sql"))));
-        QVERIFY(staff.exec(script(QStringLiteral("kadrel-sample.sql"))));
+        QVERIFY(staff.exec(bundledScript(QStringLiteral("kadrel.sql"))));
+        QVERIFY(staff.exec(bundledScript(QStringLiteral("kadrel-sample.sql"))));
     }
     for (const char *name : {"varnel", "brenvik", "kompdinst"}) {
         SqlFile documents(folder + QStringLiteral("/db/%1.db").arg(QLatin1String(name)));
-        QVERIFY(documents.exec(script(QStringLiteral("dokumenty.sql"))));
+        QVERIFY(documents.exec(bundledScript(QStringLiteral("dokumenty.sql"))));
     }
 }
 

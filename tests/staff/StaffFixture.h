@@ -10,6 +10,7 @@
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
+#include "tests/common/BundledScript.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 
@@ -50,12 +51,6 @@ INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES
 INSERT INTO urlopy (IDPrac, od, do) VALUES
   (2, '2026-07-06', '2026-07-17'), (3, NULL, NULL);
 )sql";
-
-inline QString readFile(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 inline bool exec(const QString &path, const QString &sql) {
     return sqlExec(path, sql);
@@ -107,7 +102,7 @@ public:
         Clock::setCurrentDateTime(now);
         QDir(m_dir.path()).mkpath(QStringLiteral("db"));
         file = m_dir.filePath(QStringLiteral("db/kadrel.db"));
-        if (!exec(file, readFile(QStringLiteral(SQL_DIR "/kadrel.sql")) + QString::fromUtf8(sql)))
+        if (!exec(file, bundledScript(QStringLiteral("kadrel.sql")) + QString::fromUtf8(sql)))
             qFatal("cannot make the database");
         m_module = std::make_unique<Tdm>();
         dm = m_module.get();
