@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 // The start-up fixtures of the shell tests: a program folder with the four database files made
@@ -42,16 +40,8 @@ inline void makeDatabase(const QString &path, const QStringList &scripts) {
 
 // The number of rows of a query on a database file, read over the plain sqlite3 API.
 inline int countRows(const QString &path, const QString &sql) {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *statement = nullptr;
-    int result = -1;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        result = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
+    const QStringList rows = sqlRows(path, sql, QString());
+    return rows.isEmpty() ? -1 : rows.first().toInt();
 }
 
 // A program folder ("program", with db/) and a working folder ("working", with the tree
