@@ -94,3 +94,12 @@ CREATE TABLE kontr (
     EMAIL VARCHAR(100),
     NOTATKI TEXT
 );
+
+-- The firm's own diary entries: a day, an optional time of day ("HH:MM") and a short text.
+CREATE TABLE terminarz (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DATA DATE NOT NULL,
+    GODZINA VARCHAR(5),
+    OPIS VARCHAR(200) NOT NULL
+);
+CREATE INDEX terminarz_data ON terminarz (DATA);
