@@ -3,51 +3,24 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Tdm.h"
-#include "staff/ShowMessage.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
-#include "ui/Command.h"
+#include "ui/CommandBar.h"
 #include "ui/DbGrid.h"
+#include "ui/Fonts.h"
+#include "ui/ShowMessage.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QFont fontOf(const QString &family, int pixelSize, const QFont &base) {
-    QFont font = base;
-    if (QFontDatabase::hasFamily(family))
-        font.setFamily(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons) {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(4, 4, 4, 4);
-    for (QPushButton *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
-}
-
-} // namespace
-
 StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     : QObject(parent)
     , DBGridPrac(new DbGrid(page))
-    , btnDodajPrac(button(QStringLiteral("btnDodajPrac"), QStringLiteral("Dodaj"),
-                          &StaffRegister::btnDodajPracClick))
-    , btnEdytujPrac(button(QStringLiteral("btnEdytujPrac"), QStringLiteral("Edytuj"),
-                           &StaffRegister::btnEdytujPracClick))
-    , btnUsunPrac(button(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
-                         &StaffRegister::btnUsunPracClick))
     , PageControlWpisy(new QTabWidget(page))
     , TabSheetL4(nullptr)
     , TabSheetSpoz(nullptr)
@@ -61,24 +34,7 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     , DBGridUrlop(entryGrid(QStringLiteral("DBGridUrlop"),
                             {{QStringLiteral("od"), QStringLiteral("Od"), 189},
                              {QStringLiteral("do"), QStringLiteral("Do"), 183}}))
-    , btnDodajL4(button(QStringLiteral("btnDodajL4"), QStringLiteral("Dodaj"),
-                        &StaffRegister::btnDodajL4Click))
-    , btnEdytujL4(button(QStringLiteral("btnEdytujL4"), QStringLiteral("Edytuj"),
-                         &StaffRegister::btnEdytujL4Click))
-    , btnUsunL4(button(QStringLiteral("btnUsunL4"), QStringLiteral("Usuń"),
-                       &StaffRegister::btnUsunL4Click))
-    , btnDodajSpoz(button(QStringLiteral("btnDodajSpoz"), QStringLiteral("Dodaj"),
-                          &StaffRegister::btnDodajSpozClick))
-    , btnEdytujSpoz(button(QStringLiteral("btnEdytujSpoz"), QStringLiteral("Edytuj"),
-                           &StaffRegister::btnEdytujSpozClick))
-    , btnUsunSpoz(button(QStringLiteral("btnUsunSpoz"), QStringLiteral("Usuń"),
-                         &StaffRegister::btnUsunSpozClick))
-    , btnDodajUrlop(button(QStringLiteral("btnDodajUrlop"), QStringLiteral("Dodaj"),
-                           &StaffRegister::btnDodajUrlopClick))
-    , btnEdytujUrlop(button(QStringLiteral("btnEdytujUrlop"), QStringLiteral("Edytuj"),
-                            &StaffRegister::btnEdytujUrlopClick))
-    , btnUsunUrlop(button(QStringLiteral("btnUsunUrlop"), QStringLiteral("Usuń"),
-                          &StaffRegister::btnUsunUrlopClick)) {
+    , m_pracBar(new CommandBar(59, page)) {
     setObjectName(QStringLiteral("staffRegister"));
 
     DBGridPrac->setObjectName(QStringLiteral("DBGridPrac"));
@@ -92,6 +48,12 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
          {QStringLiteral("DATAZAT"), QStringLiteral("DATA ZATRUDNIENIA"), 133},
          {QStringLiteral("DATAKONCAUMOWY"), QStringLiteral("DATA KOŃCA UMOWY"), 133},
          {QStringLiteral("URLOP"), QString(), 64}});
+    btnDodajPrac = m_pracBar->addButton(QStringLiteral("btnDodajPrac"), QStringLiteral("Dodaj"),
+                                        [this] { btnDodajPracClick(); });
+    btnEdytujPrac = m_pracBar->addButton(QStringLiteral("btnEdytujPrac"), QStringLiteral("Edytuj"),
+                                         [this] { btnEdytujPracClick(); });
+    btnUsunPrac = m_pracBar->addButton(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
+                                       [this] { btnUsunPracClick(); });
     // A double click opens the employee as "Edytuj" does.
     connect(DBGridPrac, &DbGrid::doubleClicked, this, [this] { DBGridPracDblClick(); });
 
@@ -101,18 +63,36 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     PageControlWpisy->setTabPosition(QTabWidget::South);
     PageControlWpisy->setUsesScrollButtons(false);
     PageControlWpisy->setFont(fontOf(QStringLiteral("Arial"), 13, PageControlWpisy->font()));
-    TabSheetL4 = entryTab(QStringLiteral("TabSheetL4"), QStringLiteral("L4"), DBGridL4,
-                          {btnDodajL4, btnEdytujL4, btnUsunL4});
-    TabSheetSpoz = entryTab(QStringLiteral("TabSheetSpoz"), QStringLiteral("Spóźnienia"),
-                            DBGridSpoz, {btnDodajSpoz, btnEdytujSpoz, btnUsunSpoz});
-    TabSheetUrlop = entryTab(QStringLiteral("TabSheetUrlop"), QStringLiteral("Urlopy"), DBGridUrlop,
-                             {btnDodajUrlop, btnEdytujUrlop, btnUsunUrlop});
+    CommandBar *bar = nullptr;
+    TabSheetL4 = entryTab(QStringLiteral("TabSheetL4"), QStringLiteral("L4"), DBGridL4, &bar);
+    btnDodajL4 = bar->addButton(QStringLiteral("btnDodajL4"), QStringLiteral("Dodaj"),
+                                [this] { btnDodajL4Click(); });
+    btnEdytujL4 = bar->addButton(QStringLiteral("btnEdytujL4"), QStringLiteral("Edytuj"),
+                                 [this] { btnEdytujL4Click(); });
+    btnUsunL4 = bar->addButton(QStringLiteral("btnUsunL4"), QStringLiteral("Usuń"),
+                               [this] { btnUsunL4Click(); });
+    TabSheetSpoz =
+        entryTab(QStringLiteral("TabSheetSpoz"), QStringLiteral("Spóźnienia"), DBGridSpoz, &bar);
+    btnDodajSpoz = bar->addButton(QStringLiteral("btnDodajSpoz"), QStringLiteral("Dodaj"),
+                                  [this] { btnDodajSpozClick(); });
+    btnEdytujSpoz = bar->addButton(QStringLiteral("btnEdytujSpoz"), QStringLiteral("Edytuj"),
+                                   [this] { btnEdytujSpozClick(); });
+    btnUsunSpoz = bar->addButton(QStringLiteral("btnUsunSpoz"), QStringLiteral("Usuń"),
+                                 [this] { btnUsunSpozClick(); });
+    TabSheetUrlop =
+        entryTab(QStringLiteral("TabSheetUrlop"), QStringLiteral("Urlopy"), DBGridUrlop, &bar);
+    btnDodajUrlop = bar->addButton(QStringLiteral("btnDodajUrlop"), QStringLiteral("Dodaj"),
+                                   [this] { btnDodajUrlopClick(); });
+    btnEdytujUrlop = bar->addButton(QStringLiteral("btnEdytujUrlop"), QStringLiteral("Edytuj"),
+                                    [this] { btnEdytujUrlopClick(); });
+    btnUsunUrlop = bar->addButton(QStringLiteral("btnUsunUrlop"), QStringLiteral("Usuń"),
+                                  [this] { btnUsunUrlopClick(); });
     PageControlWpisy->setCurrentWidget(TabSheetUrlop);
 
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(DBGridPrac, 1);
-    left->addLayout(buttonRow({btnDodajPrac, btnEdytujPrac, btnUsunPrac}));
+    left->addWidget(m_pracBar);
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -121,17 +101,6 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
 
     if (dm)
         bindData();
-}
-
-QPushButton *StaffRegister::button(const QString &name, const QString &caption,
-                                   void (StaffRegister::*command)()) {
-    auto *button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setFixedSize(100, 51);
-    connect(button, &QPushButton::clicked, this,
-            [this, command] { Command::run([this, command] { (this->*command)(); }); });
-    return button;
 }
 
 // Entry grids keep the default options: editing in place with the grid keys, and Ctrl+Delete
@@ -146,18 +115,16 @@ DbGrid *StaffRegister::entryGrid(const QString &name, const QList<DbColumn> &col
 }
 
 QWidget *StaffRegister::entryTab(const QString &name, const QString &caption, DbGrid *grid,
-                                 const QList<QPushButton *> &buttons) {
+                                 CommandBar **bar) {
     auto *tab = new QWidget;
     tab->setObjectName(name);
     tab->setAccessibleName(caption);
     grid->setAccessibleName(caption);
-    auto *bar = new QWidget(tab);
-    bar->setFixedHeight(64);
-    bar->setLayout(buttonRow(buttons));
+    *bar = new CommandBar(64, tab);
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(*bar);
     layout->addWidget(grid, 1);
     PageControlWpisy->addTab(tab, caption);
     return tab;

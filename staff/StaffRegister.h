@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+class CommandBar;
 class DbGrid;
 class QPushButton;
 class QTabWidget;
@@ -63,9 +64,9 @@ public:
     void btnUsunUrlopClick();
 
 private:
-    QPushButton *button(const QString &name, const QString &caption,
-                        void (StaffRegister::*command)());
     DbGrid *entryGrid(const QString &name, const QList<DbColumn> &columns);
-    QWidget *entryTab(const QString &name, const QString &caption, DbGrid *grid,
-                      const QList<QPushButton *> &buttons);
+    // A tab of entries: a command bar, returned in `bar`, over the grid.
+    QWidget *entryTab(const QString &name, const QString &caption, DbGrid *grid, CommandBar **bar);
+
+    CommandBar *m_pracBar;
 };

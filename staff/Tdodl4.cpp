@@ -4,9 +4,9 @@
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "staff/Clock.h"
-#include "staff/ShowMessage.h"
 #include "ui/Command.h"
 #include "ui/DbDatePicker.h"
+#include "ui/ShowMessage.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "data/Tdm.h"
 #include "ui/DbDatePicker.h"
 #include "ui/DbEdit.h"
+#include "ui/Fonts.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -25,11 +25,7 @@ Tdodprac::Tdodprac(QWidget *parent)
     , editUrlop(new DbEdit(TabSheet1))
     , editUrlopuZaost(new DbEdit(TabSheet1))
     , editForma(new DbEdit(TabSheet1)) {
-    QFont dialogFont = font();
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        dialogFont.setFamily(QStringLiteral("Tahoma"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(fontOf(QStringLiteral("Tahoma"), 11, font()));
 
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("Dane pracownika"));
@@ -69,13 +65,9 @@ Tdodprac::Tdodprac(QWidget *parent)
 }
 
 void Tdodprac::btnOkClick() {
-    dm->qprac->post();
-    dm->qprac->connection()->commit();
-    accept();
+    postAndClose(dm->qprac);
 }
 
 void Tdodprac::btnAnulujClick() {
-    dm->qprac->cancel();
-    dm->qprac->connection()->rollback();
-    done(Rejected);
+    cancelAndClose(dm->qprac);
 }

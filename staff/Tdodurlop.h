@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staff/RecordDialog.h"
+#include "ui/RecordDialog.h"
 
 class DbDatePicker;
 

@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
+class Dataset;
 class QLabel;
 class QPushButton;
 
-// The frame the staff dialogs share: a modal form created once and reused, centred on the
+// The frame every record dialog shares: a modal form created once and reused, centred on the
 // screen, with no close box and a bar along the bottom holding "Ok" and "Anuluj". Only those
 // two buttons end it: Esc and the window manager's close do nothing, because ending without
 // one of them would leave the record pending. Each button runs its handler through the
@@ -31,6 +32,12 @@ protected:
 
     // A label placed as the buddy of `control`, which takes its text as accessible name.
     static QLabel *addLabel(const QString &text, QWidget *control);
+
+    // "Ok" of a plain record dialog: post, commit, close. A failed post throws before the
+    // commit, so the dialog stays open with the record pending.
+    void postAndClose(Dataset *dataset);
+    // "Anuluj" of a plain record dialog: cancel, roll back, close.
+    void cancelAndClose(Dataset *dataset);
 
 private:
     QWidget *m_body;

@@ -1,4 +1,4 @@
-#include "staff/ShowMessage.h"
+#include "ui/ShowMessage.h"
 
 #include <QApplication>
 #include <QMessageBox>

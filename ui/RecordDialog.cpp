@@ -1,5 +1,7 @@
-#include "staff/RecordDialog.h"
+#include "ui/RecordDialog.h"
 
+#include "data/Connection.h"
+#include "data/Dataset.h"
 #include "ui/Command.h"
 
 #include <QHBoxLayout>
@@ -59,4 +61,16 @@ QLabel *RecordDialog::addLabel(const QString &text, QWidget *control) {
     label->setBuddy(control);
     control->setAccessibleName(text);
     return label;
+}
+
+void RecordDialog::postAndClose(Dataset *dataset) {
+    dataset->post();
+    dataset->connection()->commit();
+    accept();
+}
+
+void RecordDialog::cancelAndClose(Dataset *dataset) {
+    dataset->cancel();
+    dataset->connection()->rollback();
+    done(Rejected);
 }
