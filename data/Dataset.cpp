@@ -334,6 +334,7 @@ void Dataset::append() {
 void Dataset::beginNew(bool atEnd) {
     requireOpen();
     checkBrowseMode();
+    storeNewMaster();
     detailsBeforeChange();
     std::vector<QVariant> pending(m_fields.size());
     if (m_link && m_master->dataset()->isOpen()) {
@@ -370,6 +371,17 @@ void Dataset::beginNew(bool atEnd) {
     m_cursor = -2;
     setCursor(row);
     emit stateChanged(m_state);
+    detailsAfterChange();
+}
+
+// The master's key exists only once it is stored; it is then edited on, so the user goes on
+// with the same record.
+void Dataset::storeNewMaster() {
+    if (!masterIsNew())
+        return;
+    Dataset *master = m_master->dataset();
+    master->post();
+    master->edit();
 }
 
 void Dataset::edit() {
@@ -557,11 +569,17 @@ void Dataset::masterChanged() {
         return;
     checkBrowseMode();
     const State masterState = m_master->dataset()->state();
-    if (masterState != State::Inserting && masterState != State::Editing)
+    if ((masterState != State::Inserting && masterState != State::Editing) || masterIsNew())
         refilter(true);
 }
 
+bool Dataset::masterIsNew() const {
+    return m_storesMasterFirst && m_master && m_master->dataset()->state() == State::Inserting;
+}
+
 bool Dataset::passesFilter(const char *row) const {
+    if (masterIsNew())
+        return false;
     return !m_link || !m_master->dataset()->isOpen() || m_link->passes(row);
 }
 
@@ -579,10 +597,12 @@ void Dataset::refilter(bool keepCurrent) {
     emit aboutToBeReset();
     m_visible.clear();
     const bool filtered = m_master && m_master->dataset()->isOpen();
-    const std::vector<Row> *linked = filtered ? m_link->rowsOfMaster(m_store) : nullptr;
+    // A master not stored yet has no rows of its own.
+    const bool none = masterIsNew();
+    const std::vector<Row> *linked = filtered && !none ? m_link->rowsOfMaster(m_store) : nullptr;
     if (linked) {
         m_visible = *linked;
-    } else {
+    } else if (!none) {
         m_visible.reserve(m_store.size());
         for (const PackedRow::Ptr &stored : m_store)
             if (!filtered || passesFilter(stored.get()))

@@ -46,6 +46,11 @@ public:
     void setMaster(DataSource *master, const QStringList &masterFields,
                    const QStringList &linkFields);
     DataSource *master() const { return m_master; }
+    // For a detail whose rows must always carry their master's key: while the master is a new
+    // record not stored yet, the detail shows no rows, and a new detail record first stores the
+    // master (post, then edit again) so that its link takes the master's key.
+    void setStoresMasterFirst(bool on) { m_storesMasterFirst = on; }
+    bool storesMasterFirst() const { return m_storesMasterFirst; }
 
     void open();
     void close();
@@ -121,6 +126,8 @@ private:
     void masterChanged();
     void refilter(bool keepCurrent);
     bool passesFilter(const char *row) const;
+    bool masterIsNew() const;
+    void storeNewMaster();
     void linksChanged();
 
     size_t storeIndexOf(const char *row) const;
@@ -134,6 +141,7 @@ private:
     QStringList m_masterFieldNames;
     QStringList m_linkFieldNames;
     std::vector<DataSource *> m_sources;
+    bool m_storesMasterFirst = false;
 
     State m_state = State::Closed;
     std::vector<Field> m_fields;

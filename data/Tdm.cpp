@@ -60,6 +60,8 @@ Tdm::Tdm(QObject *parent)
     qspoz->setMaster(dprac, id, {QStringLiteral("IDPrac")});
     qurlop->setMaster(dprac, id, {QStringLiteral("IDPrac")});
     qzatr->setMaster(dakta, {QStringLiteral("IDA")}, id);
+    // A history entry is never stored without the key of its personnel file.
+    qzatr->setStoresMasterFirst(true);
 }
 
 Tdm::~Tdm() {

@@ -29,11 +29,16 @@ QString DbEdit::dataField() const {
     return m_link->field();
 }
 
+void DbEdit::setLimit(int characters) {
+    m_limit = characters;
+    m_link->showValue();
+}
+
 void DbEdit::showField(const Field *column, const QVariant &value) {
-    int maxLength = 32767;
+    int maxLength = m_limit > 0 ? m_limit : 32767;
     QString text;
     if (column) {
-        if (column->kind == FieldKind::Text && column->size > 0)
+        if (m_limit <= 0 && column->kind == FieldKind::Text && column->size > 0)
             maxLength = column->size;
         text = DatasetModel::displayText(value, column->kind);
     }

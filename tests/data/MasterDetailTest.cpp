@@ -25,6 +25,9 @@ private slots:
     void deletedMasterLeavesRowsThatNoNewMasterShows();
     void detailWithoutMasterRowsShowsUnlinkedRows();
     void missingLinkColumnFailsOpen();
+    void newMasterIsStoredBeforeItsFirstDetail_data();
+    void newMasterIsStoredBeforeItsFirstDetail();
+    void failedStoreOfNewMasterAddsNoDetail();
 
 private:
     QStringList detailDates() const;
@@ -187,6 +190,73 @@ void MasterDetailTest::missingLinkColumnFailsOpen() {
         QCOMPARE(error.message(), QStringLiteral("ql4: Field 'IDP' not found"));
     }
     QVERIFY(!m_leave->isOpen());
+}
+
+// A detail that keeps its master's key: a new master shows no rows, and every way of beginning a
+// detail record stores the master first and edits it on.
+void MasterDetailTest::newMasterIsStoredBeforeItsFirstDetail_data() {
+    QTest::addColumn<QString>("begin");
+    QTest::newRow("insert") << QStringLiteral("insert");
+    QTest::newRow("append") << QStringLiteral("append");
+    QTest::newRow("edit") << QStringLiteral("edit");
+}
+
+void MasterDetailTest::newMasterIsStoredBeforeItsFirstDetail() {
+    QFETCH(QString, begin);
+    m_leave->setStoresMasterFirst(true);
+    m_staff->open();
+    m_leave->open();
+    m_staff->moveTo(1);
+    m_staff->append();
+    QCOMPARE(m_leave->recordCount(), 0);
+    m_staff->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Ąbecka Ola"));
+    if (begin == QStringLiteral("insert"))
+        m_leave->insert();
+    else if (begin == QStringLiteral("append"))
+        m_leave->append();
+    else
+        m_leave->edit();
+    QCOMPARE(m_staff->state(), Dataset::State::Editing);
+    QCOMPARE(m_staff->fieldValue(QStringLiteral("ID")), QVariant(qlonglong(3)));
+    QCOMPARE(m_leave->fieldValue(QStringLiteral("IDP")), QVariant(qlonglong(3)));
+    m_leave->setFieldValue(QStringLiteral("DATAROZ"), QDate(2019, 6, 3));
+    m_leave->post();
+    // Leaving the master without saving keeps what was stored.
+    m_staff->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Inna"));
+    m_staff->cancel();
+    QCOMPARE(m_file->rows(QStringLiteral("select NAZWISKOIMIE from pracownicy where ID = 3")),
+             QStringList{QStringLiteral("Ąbecka Ola")});
+    QCOMPARE(m_file->rows(QStringLiteral("select IDP, DATAROZ from l4 where ID = 6")),
+             QStringList{QStringLiteral("3|2019-06-03")});
+    QCOMPARE(detailDates(), QStringList{QStringLiteral("2019-06-03")});
+
+    // A new master given up leaves the detail on the rows of the record current before.
+    m_staff->insert();
+    QCOMPARE(m_leave->recordCount(), 0);
+    m_staff->cancel();
+    QCOMPARE(detailDates(), QStringList{QStringLiteral("2019-06-03")});
+}
+
+void MasterDetailTest::failedStoreOfNewMasterAddsNoDetail() {
+    m_leave->setStoresMasterFirst(true);
+    m_staff->open();
+    m_leave->open();
+    m_staff->append();
+    SqlFile other(m_dir->filePath(QStringLiteral("kadrel.db")));
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    try {
+        m_leave->insert();
+        QFAIL("inserted");
+    } catch (const DbError &error) {
+        QVERIFY(error.message().contains(QStringLiteral("database is locked")));
+    }
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(m_staff->state(), Dataset::State::Inserting);
+    QCOMPARE(m_leave->state(), Dataset::State::Browsing);
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from pracownicy")),
+             QStringList{QStringLiteral("2")});
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from l4")),
+             QStringList{QStringLiteral("5")});
 }
 
 QTEST_GUILESS_MAIN(MasterDetailTest)

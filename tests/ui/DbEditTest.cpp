@@ -84,6 +84,10 @@ void DbEditTest::acceptsAtMostTheFieldSize() {
     QCOMPARE(m_edit->text(), QStringLiteral("ąęółśżźćń ąęółśżźćń "));
     bind(QStringLiteral("MINUTY"));
     QCOMPARE(m_edit->maxLength(), 32767);
+    // A form's own limit holds whatever the field.
+    m_edit->setLimit(25);
+    bind(QStringLiteral("OPIS"));
+    QCOMPARE(m_edit->maxLength(), 25);
 }
 
 void DbEditTest::typingBeginsAnEdit_data() {
