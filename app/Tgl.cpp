@@ -4,6 +4,7 @@
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
 #include "documents/DocumentLibrary.h"
+#include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
 #include "ui/Ribbon.h"
@@ -54,6 +55,7 @@ Tgl::Tgl(QWidget *parent)
     TreeView2 = m_documents->TreeView2;
     DBGrid8 = m_documents->DBGrid8;
     m_staff = new StaffRegister(TabSheet2, this);
+    m_personnel = new PersonnelRegister(akta, this);
 
     crm = new BrowserView(TabSheet7);
     auto *webLayout = new QVBoxLayout(TabSheet7);
@@ -109,6 +111,7 @@ const QString &Tgl::ss() const {
 void Tgl::bindDataSources() {
     m_documents->bindData();
     m_staff->bindData();
+    m_personnel->bindData();
 }
 
 void Tgl::showPage(int index) {

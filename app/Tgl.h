@@ -7,6 +7,7 @@
 class BrowserView;
 class DbGrid;
 class DocumentLibrary;
+class PersonnelRegister;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
@@ -94,6 +95,7 @@ private:
 
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
+    PersonnelRegister *m_personnel;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

@@ -1,8 +1,6 @@
 #include "StaffFixture.h"
 
-#include "ui/DbGrid.h"
-
-#include <QLineEdit>
+#include "tests/common/GridTyping.h"
 
 using namespace fixture;
 
@@ -12,15 +10,6 @@ namespace {
 int countStatement(unsigned, void *context, void *, void *) {
     ++*static_cast<int *>(context);
     return 0;
-}
-
-// Types `text` into the current cell of `grid`: the first key opens the in-place editor.
-void typeIntoCell(DbGrid *grid, const QString &text) {
-    QTest::keyClick(grid, text.at(0).toLatin1());
-    // A closed editor lingers until the event loop deletes it: the open one has the focus.
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor && grid->isAncestorOf(editor));
-    typeText(editor, text.mid(1));
 }
 
 } // namespace

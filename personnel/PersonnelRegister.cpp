@@ -1,0 +1,53 @@
+#include "personnel/PersonnelRegister.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "personnel/Tdodakta.h"
+#include "ui/DbGrid.h"
+
+PersonnelRegister::PersonnelRegister(QWidget *page, QObject *parent)
+    : ListPage(page, QStringLiteral("DBGridAkta"), QStringLiteral("Akta osobowe"),
+               {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("NAZWISKO  I IMIE"), 355},
+                {QStringLiteral("MIEJSCEZAMELD"), QStringLiteral("MIEJSCE ZAMELDOWANIA"), 355},
+                {QStringLiteral("NRDOW"), QStringLiteral("NR DOWODU"), 99},
+                {QStringLiteral("NIP"), QString(), 99},
+                {QStringLiteral("PESEL"), QString(), 99},
+                {QStringLiteral("TELEFON"), QString(), 99},
+                {QStringLiteral("EMAIL"), QString(), 155}},
+               parent)
+    , btnDodajAkta(addButton(QStringLiteral("btnDodajAkta"), QStringLiteral("Dodaj"),
+                             [this] { btnDodajAktaClick(); }))
+    , btnEdytujAkta(addButton(QStringLiteral("btnEdytujAkta"), QStringLiteral("Edytuj"),
+                              [this] { btnEdytujAktaClick(); }))
+    , btnUsunAkta(addButton(QStringLiteral("btnUsunAkta"), QStringLiteral("Usuń"),
+                            [this] { btnUsunAktaClick(); })) {
+    setObjectName(QStringLiteral("personnelRegister"));
+    // A double click on the list opens the current file as "Edytuj" does.
+    connect(grid(), &DbGrid::doubleClicked, this, [this] { btnEdytujAktaClick(); });
+    if (dm)
+        bindData();
+}
+
+void PersonnelRegister::bindData() {
+    bindGrid(dm->dakta);
+}
+
+void PersonnelRegister::btnDodajAktaClick() {
+    dm->qakta->connection()->startTransaction();
+    dm->qakta->insert();
+    dodakta->exec();
+}
+
+void PersonnelRegister::btnEdytujAktaClick() {
+    if (dm->qakta->recordCount() < 1)
+        return;
+    dm->qakta->connection()->startTransaction();
+    dm->qakta->edit();
+    dodakta->exec();
+}
+
+void PersonnelRegister::btnUsunAktaClick() {
+    if (dm->qakta->recordCount() > 0)
+        dm->qakta->remove();
+}
