@@ -29,14 +29,14 @@ INSERT INTO akta (NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, NAZWISKORODMATKI, DATAU
                   WYKSZTAUCENIE, NAZWASZKOLY, ZAWOD, SPECJALNOSC, TYTUL, STOSUNEKDOWOJSKA,
                   OSOBADOWYP, KURSY) VALUES
     ('Kowalska Anna', 'Malinowska', 'Jan, Elżbieta', 'Król', '1984-03-14', 'Łódź', 'polskie',
-     '725-100-20-30', '84031412345', 'ul. Piotrkowska 12 m. 4, 90-001 Łódź', '601 200 300',
+     '725-100-20-46', '84031412340', 'ul. Piotrkowska 12 m. 4, 90-001 Łódź', '601 200 300',
      'anna.kowalska@example.pl', 'ABC', '123456', 'wyższe', 'Uniwersytet Łódzki',
      'ekonomista', 'rachunkowość', 'magister', 'nie dotyczy',
      'Jan Kowalski (mąż), tel. 602 300 400',
      'Kurs kadry i płace – 2016
 Szkolenie okresowe BHP – 2024'),
     ('Nowak Łukasz', 'Nowak', 'Marek, Teresa', 'Wójcik', '1995-11-02', 'Zgierz', 'polskie',
-     NULL, '95110254321', 'ul. Długa 3, 95-100 Zgierz', '512 345 678', NULL, 'DEF', '654321',
+     NULL, '95110254317', 'ul. Długa 3, 95-100 Zgierz', '512 345 678', NULL, 'DEF', '654321',
      'zasadnicze zawodowe', 'Zespół Szkół Zawodowych nr 2 w Zgierzu', 'magazynier-logistyk',
      NULL, NULL, 'uregulowany', 'Teresa Nowak (matka), tel. 42 716 00 00',
      'Uprawnienia UDT na wózki jezdniowe – 2020');
