@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <sqlite3.h>
@@ -18,6 +20,22 @@ inline void benchExec(sqlite3 *db, const std::string &sql) {
         std::fprintf(stderr, "%s\n", error);
         std::abort();
     }
+}
+
+// A new db/kadrel.db below `programFolder`, made from the schema script at `schema`; the caller
+// closes the handle.
+inline sqlite3 *newStaffDatabase(const QString &programFolder, const QString &schema) {
+    QDir(programFolder).mkpath(QStringLiteral("db"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(QDir(programFolder).filePath(QStringLiteral("db/kadrel.db")).toUtf8().constData(),
+                 &db);
+    QFile script(schema);
+    if (!script.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(schema));
+        std::abort();
+    }
+    benchExec(db, script.readAll().toStdString());
+    return db;
 }
 
 // A document list shaped like the bundled ones: the folders taken in turn, and names made of a

@@ -40,12 +40,7 @@ struct Folder {
     QTemporaryDir dir;
 
     Folder() {
-        QDir(dir.path()).mkpath(QStringLiteral("db"));
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath(QStringLiteral("db/kadrel.db")).toUtf8().constData(), &db);
-        QFile schema(QStringLiteral(SQL_DIR "/kadrel.sql"));
-        schema.open(QIODevice::ReadOnly);
-        benchExec(db, schema.readAll().toStdString());
+        sqlite3 *db = newStaffDatabase(dir.path(), QStringLiteral(SQL_DIR "/kadrel.sql"));
         benchExec(db, "BEGIN");
         sqlite3_stmt *file = nullptr;
         sqlite3_prepare_v2(db,

@@ -34,12 +34,7 @@ struct Folder {
     QTemporaryDir dir;
 
     Folder() {
-        QDir(dir.path()).mkpath(QStringLiteral("db"));
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath(QStringLiteral("db/kadrel.db")).toUtf8().constData(), &db);
-        QFile schema(QStringLiteral(SQL_DIR "/kadrel.sql"));
-        schema.open(QIODevice::ReadOnly);
-        benchExec(db, schema.readAll().toStdString());
+        sqlite3 *db = newStaffDatabase(dir.path(), QStringLiteral(SQL_DIR "/kadrel.sql"));
         benchExec(db, "BEGIN");
         std::mt19937 random(2019);
         std::uniform_int_distribution<int> employee(1, kEmployees);

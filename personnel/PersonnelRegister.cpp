@@ -1,6 +1,5 @@
 #include "personnel/PersonnelRegister.h"
 
-#include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "personnel/Tdodakta.h"
@@ -34,17 +33,11 @@ void PersonnelRegister::bindData() {
 }
 
 void PersonnelRegister::btnDodajAktaClick() {
-    dm->qakta->connection()->startTransaction();
-    dm->qakta->insert();
-    dodakta->exec();
+    dodakta->openNew(dm->qakta);
 }
 
 void PersonnelRegister::btnEdytujAktaClick() {
-    if (dm->qakta->recordCount() < 1)
-        return;
-    dm->qakta->connection()->startTransaction();
-    dm->qakta->edit();
-    dodakta->exec();
+    dodakta->openCurrent(dm->qakta);
 }
 
 void PersonnelRegister::btnUsunAktaClick() {

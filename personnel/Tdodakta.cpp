@@ -1,6 +1,5 @@
 #include "personnel/Tdodakta.h"
 
-#include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "personnel/Tdodzatr.h"
@@ -267,26 +266,14 @@ void Tdodakta::btnAnulujClick() {
     cancelAndClose(dm->qakta);
 }
 
-// A new file is stored before its first history entry, which takes the file's key (the data
-// module links the history so); if that fails, the bracket opened here is closed again.
+// A new file is stored before its first history entry, which takes the file's key: the data
+// module links the history so.
 void Tdodakta::btnDodajZatrClick() {
-    Connection *connection = dm->qzatr->connection();
-    connection->startTransaction();
-    try {
-        dm->qzatr->insert();
-    } catch (...) {
-        connection->rollback();
-        throw;
-    }
-    dodzatr->exec();
+    dodzatr->openNew(dm->qzatr);
 }
 
 void Tdodakta::btnEdytujZatrClick() {
-    if (dm->qzatr->recordCount() < 1)
-        return;
-    dm->qzatr->connection()->startTransaction();
-    dm->qzatr->edit();
-    dodzatr->exec();
+    dodzatr->openCurrent(dm->qzatr);
 }
 
 void Tdodakta::btnUsunZatrClick() {

@@ -63,6 +63,28 @@ QLabel *RecordDialog::addLabel(const QString &text, QWidget *control) {
     return label;
 }
 
+void RecordDialog::openNew(Dataset *dataset) {
+    beginAndRun(dataset, &Dataset::insert);
+}
+
+void RecordDialog::openCurrent(Dataset *dataset) {
+    if (dataset->recordCount() < 1)
+        return;
+    beginAndRun(dataset, &Dataset::edit);
+}
+
+void RecordDialog::beginAndRun(Dataset *dataset, void (Dataset::*begin)()) {
+    Connection *connection = dataset->connection();
+    connection->startTransaction();
+    try {
+        (dataset->*begin)();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+    exec();
+}
+
 void RecordDialog::postAndClose(Dataset *dataset) {
     dataset->post();
     dataset->connection()->commit();

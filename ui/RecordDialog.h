@@ -27,6 +27,13 @@ public:
 
     void reject() override;
 
+    // The commands that open the dialog on `dataset`: a transaction bracket begun on its
+    // connection, a new record (openNew) or the current one (openCurrent, which does nothing on
+    // an empty list), then the dialog run modally. A record that cannot be begun closes the
+    // bracket again before the failure goes on.
+    void openNew(Dataset *dataset);
+    void openCurrent(Dataset *dataset);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -40,5 +47,7 @@ protected:
     void cancelAndClose(Dataset *dataset);
 
 private:
+    void beginAndRun(Dataset *dataset, void (Dataset::*begin)());
+
     QWidget *m_body;
 };

@@ -52,3 +52,22 @@ inline QStringList sqlRows(const QString &path, const QString &sql, const QStrin
     sqlite3_close(db);
     return rows;
 }
+
+// Holds an exclusive lock on a database file from a connection of its own while it lives, so
+// that the program's writes fail with "database is locked".
+class FileLock {
+public:
+    explicit FileLock(const QString &path) {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlExec(m_db, QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~FileLock() {
+        sqlExec(m_db, QStringLiteral("ROLLBACK"));
+        sqlite3_close(m_db);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    sqlite3 *m_db = nullptr;
+};

@@ -55,6 +55,7 @@ private slots:
     void gridKeysStoreLinkedEntries();
     void newFileIsStoredBeforeItsFirstEntry_data();
     void newFileIsStoredBeforeItsFirstEntry();
+    void newFileThatCannotBeStoredGetsNoEntry();
     void failedPostKeepsHistoryDialogOpen();
 };
 
@@ -321,6 +322,38 @@ void EmploymentHistoryTest::newFileIsStoredBeforeItsFirstEntry() {
              QStringLiteral("Urząd Gminy"));
 }
 
+// When the new file cannot be stored, no entry begins, the history dialog does not open and its
+// bracket is closed again; the file stays new in its dialog.
+void EmploymentHistoryTest::newFileThatCannotBeStoredGetsNoEntry() {
+    Personnel p;
+    Seen error;
+    bool historyOpened = true;
+    int count = -1;
+    Dataset::State fileState = Dataset::State::Closed;
+    whenModal([&](QWidget *) {
+        typeText(dodakta->edit(QStringLiteral("NAZWISKOIMIE")), QStringLiteral("Zamknięta Ewa"));
+        {
+            const FileLock lock(p.file);
+            answerMessage(&error);
+            dodakta->btnDodajZatr->click();
+        }
+        historyOpened = dodzatr->isVisible();
+        count = p.transactions();
+        fileState = dm->qakta->state();
+        dodakta->btnAnuluj->click();
+    });
+    p.list->btnDodajAkta->click();
+    QVERIFY(error.text.contains(QStringLiteral("database is locked")));
+    QVERIFY(!historyOpened);
+    QCOMPARE(count, 1);
+    QCOMPARE(fileState, Dataset::State::Inserting);
+    QCOMPARE(p.transactions(), 0);
+    QCOMPARE(p.fileRows(QStringLiteral("select count(*) from akta")),
+             QStringList{QStringLiteral("3")});
+    QCOMPARE(p.fileRows(QStringLiteral("select count(*) from zatrudnienie")),
+             QStringList{QStringLiteral("3")});
+}
+
 // A post that fails keeps the history dialog open with its entry pending and the bracket
 // raised; "Anuluj" then drops the entry.
 void EmploymentHistoryTest::failedPostKeepsHistoryDialogOpen() {
@@ -332,13 +365,11 @@ void EmploymentHistoryTest::failedPostKeepsHistoryDialogOpen() {
     whenModal([&](QWidget *) {
         whenModal([&](QWidget *) {
             fillEntry(QStringLiteral("Blokada"), QDate(2019, 1, 1), QDate(2019, 2, 1));
-            sqlite3 *other = nullptr;
-            sqlite3_open(p.file.toUtf8().constData(), &other);
-            sqlExec(other, QStringLiteral("BEGIN EXCLUSIVE"));
-            answerMessage(&error);
-            dodzatr->btnOk->click();
-            sqlExec(other, QStringLiteral("ROLLBACK"));
-            sqlite3_close(other);
+            {
+                const FileLock lock(p.file);
+                answerMessage(&error);
+                dodzatr->btnOk->click();
+            }
             stayedOpen = dodzatr->isVisible() && dm->qzatr->state() == Dataset::State::Inserting;
             countWhileOpen = p.transactions();
             dodzatr->btnAnuluj->click();

@@ -13,6 +13,7 @@
 #include "tests/common/BundledScript.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/RawSql.h"
+#include "tests/common/RecordPageFixture.h"
 #include "tests/common/TypeText.h"
 
 #include <QAbstractButton>
@@ -53,36 +54,15 @@ INSERT INTO urlopy (IDPrac, od, do) VALUES
   (2, '2026-07-06', '2026-07-17'), (3, NULL, NULL);
 )sql";
 
-inline bool exec(const QString &path, const QString &sql) {
-    return sqlExec(path, sql);
-}
-
-// The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").
-inline QStringList query(const QString &path, const QString &sql) {
-    return sqlRows(path, sql, QStringLiteral("-"));
-}
-
-// A program folder with kadrel.db made from the bundled schema, the data module on it with
-// the four staff datasets open, the page built into a host window and the four dialogs.
-class Staff {
+// The staff register's fixture: the bundled schema with `sql`, the four staff datasets open,
+// the page built into the host window and the four dialogs.
+class Staff : public RecordPageFixture {
 public:
-    explicit Staff(const char *sql = rows) {
-        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    explicit Staff(const char *sql = rows)
+        : RecordPageFixture(bundledScript(QStringLiteral("kadrel.sql")) + QString::fromUtf8(sql)) {
         Clock::setCurrentDateTime(now);
-        QDir(m_dir.path()).mkpath(QStringLiteral("db"));
-        file = m_dir.filePath(QStringLiteral("db/kadrel.db"));
-        if (!exec(file, bundledScript(QStringLiteral("kadrel.sql")) + QString::fromUtf8(sql)))
-            qFatal("cannot make the database");
-        m_module = std::make_unique<Tdm>();
-        dm = m_module.get();
-        dm->setDatabaseFolder(m_dir.path());
         for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop})
             dataset->open();
-        host = std::make_unique<QWidget>();
-        host->resize(1200, 700);
-        page = new QWidget(host.get());
-        auto *layout = new QVBoxLayout(host.get());
-        layout->addWidget(page);
         staff = new StaffRegister(page, host.get());
         m_prac = std::make_unique<Tdodprac>(host.get());
         m_l4 = std::make_unique<Tdodl4>(host.get());
@@ -92,17 +72,13 @@ public:
         dodl4 = m_l4.get();
         dodspoz = m_spoz.get();
         dodurlop = m_urlop.get();
-        host->show();
-        QApplication::setActiveWindow(host.get());
+        showHost();
     }
     ~Staff() {
         m_urlop.reset();
         m_spoz.reset();
         m_l4.reset();
         m_prac.reset();
-        host.reset();
-        m_module.reset();
-        dm = nullptr;
         dodprac = nullptr;
         dodl4 = nullptr;
         dodspoz = nullptr;
@@ -110,26 +86,12 @@ public:
         Clock::setCurrentDateTime({});
     }
 
-    int transactions() const { return dm->Zkompd->transactionCount(); }
-    QStringList fileRows(const QString &sql) const { return query(file, sql); }
     // Makes the employee with `id` current.
-    void selectEmployee(int id) {
-        for (int row = 0; row < dm->qprac->rowCount(); ++row)
-            if (dm->qprac->value(row, dm->qprac->field(QStringLiteral("ID"))).toInt() == id) {
-                dm->qprac->moveTo(row);
-                return;
-            }
-        qWarning("no employee %d", id);
-    }
+    void selectEmployee(int id) { select(dm->qprac, QStringLiteral("ID"), id); }
 
-    QString file;
-    std::unique_ptr<QWidget> host;
-    QWidget *page;
     StaffRegister *staff;
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Tdm> m_module;
     std::unique_ptr<Tdodprac> m_prac;
     std::unique_ptr<Tdodl4> m_l4;
     std::unique_ptr<Tdodspoz> m_spoz;
