@@ -177,6 +177,12 @@ void StartupTest::completeStartUp() {
     QCOMPARE(window->DBGrid1->model()->rowCount(),
              shell::countRows(folders.program() + QStringLiteral("/db/varnel.db"),
                               QStringLiteral("select count(*) from dokumenty")));
+    // The personnel page lists every file.
+    const auto *files = window->akta->findChild<DbGrid *>(QStringLiteral("DBGridAkta"));
+    QVERIFY(files);
+    QCOMPARE(files->model()->rowCount(),
+             shell::countRows(folders.program() + QStringLiteral("/db/kadrel.db"),
+                              QStringLiteral("select count(*) from akta")));
 }
 
 void StartupTest::runsOnce() {
