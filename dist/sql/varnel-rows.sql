@@ -32,6 +32,13 @@ INSERT INTO dokumenty (nazwa, patch) VALUES ('Oświadczenie pracownika o warunka
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Regulamin pracy zdalnej.rtf', 'Kadry\Praca zdalna\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Wniosek o pracę zdalną okazjonalną.rtf', 'Kadry\Praca zdalna\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Wniosek pracownika o pracę zdalną.rtf', 'Kadry\Praca zdalna\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Informacja o monitoringu w zakładzie pracy.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Informacja o równym traktowaniu w zatrudnieniu.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Procedura przeciwdziałania mobbingowi.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Procedura zgłoszeń wewnętrznych naruszeń prawa.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Regulamin pracy.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Regulamin wynagradzania.rtf', 'Kadry\Regulaminy i procedury\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Zasady kontroli trzeźwości pracowników.rtf', 'Kadry\Regulaminy i procedury\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Porozumienie o rozwiązaniu umowy o pracę.rtf', 'Kadry\Rozwiązanie umowy\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Rozwiązanie umowy o pracę bez wypowiedzenia bez winy pracownika.rtf', 'Kadry\Rozwiązanie umowy\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Rozwiązanie umowy o pracę bez wypowiedzenia przez pracownika.rtf', 'Kadry\Rozwiązanie umowy\');
