@@ -8,6 +8,7 @@ INSERT INTO dokumenty (nazwa, patch) VALUES ('Ewidencja świadectw kwalifikacyjn
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Polecenie wykonania pracy przy urządzeniach energetycznych.rtf', 'BHP\Bezpieczeństwo elektryczne\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Protokół z pomiarów ochrony przeciwporażeniowej.rtf', 'BHP\Bezpieczeństwo elektryczne\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Rejestr przeglądów elektronarzędzi.rtf', 'BHP\Bezpieczeństwo elektryczne\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Zgłoszenie podejrzenia choroby zawodowej.rtf', 'BHP\Choroby zawodowe\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Karta oceny ryzyka zawodowego.rtf', 'BHP\Ocena ryzyka\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Potwierdzenie zapoznania z ryzykiem zawodowym.rtf', 'BHP\Ocena ryzyka\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Karta ewidencji odzieży roboczej i środków ochrony indywidualnej.rtf', 'BHP\Odzież i środki ochrony\');
@@ -81,6 +82,7 @@ INSERT INTO dokumenty (nazwa, patch) VALUES ('Klauzula informacyjna dla pracowni
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Ewidencja osób upoważnionych do przetwarzania danych osobowych.rtf', 'RODO\Rejestry i ewidencje\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Rejestr czynności przetwarzania.rtf', 'RODO\Rejestry i ewidencje\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Rejestr naruszeń ochrony danych osobowych.rtf', 'RODO\Rejestry i ewidencje\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Umowa powierzenia przetwarzania danych osobowych.rtf', 'RODO\Umowy powierzenia\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Odwołanie upoważnienia do przetwarzania danych osobowych.rtf', 'RODO\Upoważnienia\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Upoważnienie do przetwarzania danych osobowych.rtf', 'RODO\Upoważnienia\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Zgoda kandydata na udział w przyszłych rekrutacjach.rtf', 'RODO\Zgody\');
