@@ -13,11 +13,7 @@ QString isoDay(const QDate &date) {
     return date.toString(Qt::ISODate);
 }
 
-// A span of days as the queries take it: the first day, and the day after the last, so that a
-// stored value with a time of day still falls on its day.
-QStringList spanOf(const QDate &from, const QDate &to) {
-    return {isoDay(from), isoDay(to.addDays(1))};
-}
+constexpr int kLongestAbsence = 1100;
 
 QDate dateOf(const Dataset &rows, int row, int field) {
     const QVariant value = rows.value(row, field);
@@ -35,6 +31,11 @@ QString yearsText(int years) {
 }
 
 } // namespace
+
+QString DiaryReader::birthdayQuery() {
+    return QStringLiteral("select NAZWISKOIMIE, DATAURODZ from akta where strftime('%m-%d', "
+                          "DATAURODZ) between ? and ?");
+}
 
 QVariant DiaryReader::YearRow::computedRemainder() const {
     if (entitlement.isNull() || !entitlement.isValid())
@@ -94,9 +95,7 @@ void DiaryReader::readBirthdays(DiaryEvents &events, const QDate &from, const QD
         // Born on 29 February: the birthday is kept on 28 February in other years.
         if (!QDate::isLeapYear(year) && lastDay == QStringLiteral("02-28"))
             lastDay = QStringLiteral("02-29");
-        Dataset &rows = run(QStringLiteral("select NAZWISKOIMIE, DATAURODZ from akta where "
-                                           "strftime('%m-%d', DATAURODZ) between ? and ?"),
-                            {first.toString(QStringLiteral("MM-dd")), lastDay});
+        Dataset &rows = run(birthdayQuery(), {first.toString(QStringLiteral("MM-dd")), lastDay});
         for (int row = 0; row < rows.rowCount(); ++row) {
             const QDate born = dateOf(rows, row, 1);
             if (!born.isValid() || born.year() >= year)
@@ -114,34 +113,47 @@ void DiaryReader::readBirthdays(DiaryEvents &events, const QDate &from, const QD
     }
 }
 
+const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
+    // Each query reads by the index on the first day. An absence is taken to last at most
+    // 1100 days (a childcare leave of three years), so a month reads the rows that begin in
+    // the three years before it, not the whole history.
+    static const QList<SpanQuery> queries = {
+        {DiaryEvent::Kind::SickLeave,
+         QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK from l4 l join pracownicy p "
+                        "on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 and "
+                        "coalesce(l.DATAZAK, l.DATAROZ) >= ?1")},
+        {DiaryEvent::Kind::Leave,
+         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do from urlopy u join pracownicy p on "
+                        "p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and coalesce(u.do, u.od) "
+                        ">= ?1")},
+        {DiaryEvent::Kind::Lateness,
+         QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS from spoznienia s join "
+                        "pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
+        {DiaryEvent::Kind::ContractEnd,
+         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY from pracownicy "
+                        "where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2")},
+        {DiaryEvent::Kind::Own,
+         QStringLiteral("select ID, DATA, GODZINA, OPIS from terminarz where DATA >= ?1 and "
+                        "DATA < ?2")},
+    };
+    return queries;
+}
+
+QStringList DiaryReader::spanParameters(const QDate &from, const QDate &to) {
+    return {isoDay(from), isoDay(to.addDays(1)), isoDay(from.addDays(-kLongestAbsence))};
+}
+
 DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
     inspect();
-    const QStringList span = spanOf(from, to);
+    const QStringList span = spanParameters(from, to);
     DiaryEvents events;
-    readSpans(events, DiaryEvent::Kind::SickLeave,
-              QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK from l4 l join "
-                             "pracownicy p on p.ID = l.IDP where l.DATAROZ < ?2 and "
-                             "coalesce(l.DATAZAK, l.DATAROZ) >= ?1"),
-              span);
-    readSpans(events, DiaryEvent::Kind::Leave,
-              QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do from urlopy u join pracownicy p "
-                             "on p.ID = u.IDPrac where u.od < ?2 and coalesce(u.do, u.od) >= ?1"),
-              span);
-    readSpans(events, DiaryEvent::Kind::Lateness,
-              QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS from spoznienia s "
-                             "join pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and "
-                             "s.DATA < ?2"),
-              span);
-    readSpans(events, DiaryEvent::Kind::ContractEnd,
-              QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY from "
-                             "pracownicy where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2"),
-              span);
+    for (const SpanQuery &query : spanQueries())
+        if (query.kind != DiaryEvent::Kind::Own)
+            readSpans(events, query.kind, query.sql, span);
     if (m_hasBirthDates)
         readBirthdays(events, from, to);
     if (m_hasOwnEntries) {
-        Dataset &rows = run(QStringLiteral("select ID, DATA, GODZINA, OPIS from terminarz where "
-                                           "DATA >= ?1 and DATA < ?2"),
-                            span);
+        Dataset &rows = run(spanQueries().constLast().sql, span);
         for (int row = 0; row < rows.rowCount(); ++row) {
             DiaryEvent event;
             event.kind = DiaryEvent::Kind::Own;
@@ -167,7 +179,7 @@ DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
 QList<DiaryReader::YearRow> DiaryReader::yearSummary(int year) {
     const QDate first(year, 1, 1);
     const QDate last(year, 12, 31);
-    const QStringList span = spanOf(first, last);
+    const QStringList span = spanParameters(first, last);
     QList<YearRow> rows;
     QHash<qint64, qsizetype> byId;
     Dataset &staff = run(QStringLiteral("select ID, NAZWISKOIMIE, URLOP, URLOPUZAOST from "
@@ -195,15 +207,15 @@ QList<DiaryReader::YearRow> DiaryReader::yearSummary(int year) {
     };
     QDate from;
     QDate to;
-    Dataset &leave = run(QStringLiteral("select IDPrac, od, do from urlopy where od < ?2 and "
-                                        "coalesce(do, od) >= ?1"),
+    Dataset &leave = run(QStringLiteral("select IDPrac, od, do from urlopy where od >= ?3 and "
+                                        "od < ?2 and coalesce(do, od) >= ?1"),
                          span);
     for (int row = 0; row < leave.rowCount(); ++row)
         if (clipped(leave, row, &from, &to))
             rows[byId.value(leave.value(row, 0).toLongLong())].leaveUsed +=
                 Holidays::workingDays(from, to);
-    Dataset &sick = run(QStringLiteral("select IDP, DATAROZ, DATAZAK from l4 where DATAROZ < ?2 "
-                                       "and coalesce(DATAZAK, DATAROZ) >= ?1"),
+    Dataset &sick = run(QStringLiteral("select IDP, DATAROZ, DATAZAK from l4 where DATAROZ >= ?3 "
+                                       "and DATAROZ < ?2 and coalesce(DATAZAK, DATAROZ) >= ?1"),
                         span);
     for (int row = 0; row < sick.rowCount(); ++row)
         if (clipped(sick, row, &from, &to))

@@ -40,6 +40,18 @@ public:
     };
     QList<YearRow> yearSummary(int year);
 
+    // The queries of a span of days, each with its kind: ?1 is the first day, ?2 the day after
+    // the last (so a stored value with a time of day still falls on its day), ?3 the earliest
+    // first day of an absence that can reach the span.
+    struct SpanQuery {
+        DiaryEvent::Kind kind;
+        QString sql;
+    };
+    static const QList<SpanQuery> &spanQueries();
+    static QStringList spanParameters(const QDate &from, const QDate &to);
+    // Birthdays between two days of one year, given as MM-dd.
+    static QString birthdayQuery();
+
 private:
     Dataset &run(const QString &sql, const QStringList &parameters = {});
     void inspect();

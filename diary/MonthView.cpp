@@ -5,6 +5,15 @@
 #include <QHeaderView>
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr qsizetype kHoverLines = 12;
+
+} // namespace
+
 MonthView::MonthView(QWidget *parent)
     : QTableWidget(6, 7, parent) {
     const QLocale polish(QLocale::Polish, QLocale::Poland);
@@ -38,26 +47,38 @@ void MonthView::setMonth(const QDate &first, const DiaryEvents &events, const QD
     m_gridStart = m_first.addDays(1 - m_first.dayOfWeek());
     const QBrush freeDay(QColor(0xf2, 0xde, 0xde));
     const QBrush otherMonth(QColor(0x99, 0x99, 0x99));
+    // Each event is put on the days of the grid it covers, so building the grid takes one pass.
+    std::array<QList<const DiaryEvent *>, 42> perDay;
+    const QDate gridEnd = m_gridStart.addDays(41);
+    for (const DiaryEvent &event : events) {
+        const QDate last = std::min(event.to, gridEnd);
+        for (QDate day = std::max(event.from, m_gridStart); day <= last; day = day.addDays(1))
+            perDay[static_cast<std::size_t>(m_gridStart.daysTo(day))].append(&event);
+    }
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
     QSignalBlocker quiet(this);
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 7; ++column) {
             const QDate day = dateAt(row, column);
             QStringList marks;
             QStringList lines;
-            for (const DiaryEvent &event : events) {
-                if (!event.covers(day))
-                    continue;
+            const auto &onDay = perDay[static_cast<std::size_t>(row * 7 + column)];
+            for (const DiaryEvent *event : onDay) {
                 QString mark = QStringLiteral("•");
-                if (event.kind == DiaryEvent::Kind::SickLeave)
+                if (event->kind == DiaryEvent::Kind::SickLeave)
                     mark = QStringLiteral("L4");
-                else if (event.kind == DiaryEvent::Kind::Leave)
+                else if (event->kind == DiaryEvent::Kind::Leave)
                     mark = QStringLiteral("U");
-                else if (event.kind == DiaryEvent::Kind::Lateness)
+                else if (event->kind == DiaryEvent::Kind::Lateness)
                     mark = QStringLiteral("S");
                 if (!marks.contains(mark))
                     marks.append(mark);
-                lines.append(event.describe());
+                // The hover text stays readable: the first lines, then how many more.
+                if (lines.size() < kHoverLines)
+                    lines.append(event->describe());
             }
+            if (onDay.size() > kHoverLines)
+                lines.append(QStringLiteral("… i %1 więcej").arg(onDay.size() - kHoverLines));
             const QString holiday = Holidays::nameOf(day);
             if (!holiday.isEmpty())
                 lines.prepend(holiday);
