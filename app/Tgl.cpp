@@ -3,6 +3,7 @@
 #include "app/BrowserView.h"
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
+#include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
@@ -44,6 +45,7 @@ Tgl::Tgl(QWidget *parent)
     akta = addPage(QStringLiteral("akta"), QStringLiteral("akta"));
     TabSheet7 = addPage(QStringLiteral("TabSheet7"), QStringLiteral("web"));
     TabSheet8 = addPage(QStringLiteral("TabSheet8"), QStringLiteral("TabSheet8"));
+    terminarz = addPage(QStringLiteral("terminarz"), QStringLiteral("terminarz"));
     PageControl1->setCurrentWidget(TabSheet2);
 
     m_documents = new DocumentLibrary(
@@ -54,6 +56,7 @@ Tgl::Tgl(QWidget *parent)
     TreeView2 = m_documents->TreeView2;
     DBGrid8 = m_documents->DBGrid8;
     m_staff = new StaffRegister(TabSheet2, this);
+    m_diary = new DiaryPage(terminarz, this);
 
     crm = new BrowserView(TabSheet7);
     auto *webLayout = new QVBoxLayout(TabSheet7);
@@ -109,6 +112,7 @@ const QString &Tgl::ss() const {
 void Tgl::bindDataSources() {
     m_documents->bindData();
     m_staff->bindData();
+    m_diary->bindData();
 }
 
 void Tgl::showPage(int index) {
@@ -165,12 +169,16 @@ void Tgl::AdvToolBarButton28Click() {
     showPage(1);
 }
 
-// The invoices, the diary, the web services and the desktop tools are commands of their own
+// The invoices, the web services and the desktop tools are commands of their own
 // pages still to come; until then their buttons do nothing.
 
 void Tgl::AdvToolBarButton30Click() {}
 
-void Tgl::AdvToolBarButton8Click() {}
+// The diary is read afresh each time it is brought to the front, never at start-up.
+void Tgl::AdvToolBarButton8Click() {
+    showPage(6);
+    m_diary->refresh();
+}
 
 void Tgl::AdvToolBarButton14Click() {}
 

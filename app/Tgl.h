@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BrowserView;
+class DiaryPage;
 class DbGrid;
 class DocumentLibrary;
 class QSplitter;
@@ -37,13 +38,14 @@ public:
     // Binds the pages' lists to the data module's data sources, once the module exists.
     void bindDataSources();
 
-    // Makes the page with the given index (0 to 5) the visible working page.
+    // Makes the page with the given index (0 to 6) the visible working page.
     void showPage(int index);
     // Points the browser page at the portal.
     void loadPortal();
 
     DocumentLibrary *documents() const { return m_documents; }
     StaffRegister *staff() const { return m_staff; }
+    DiaryPage *diary() const { return m_diary; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -55,6 +57,7 @@ public:
     QWidget *akta;
     QWidget *TabSheet7;
     QWidget *TabSheet8;
+    QWidget *terminarz;
     QTreeWidget *TreeView1;
     QSplitter *Splitter1;
     DbGrid *DBGrid1;
@@ -94,6 +97,7 @@ private:
 
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
+    DiaryPage *m_diary;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

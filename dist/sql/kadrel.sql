@@ -8,6 +8,7 @@ CREATE TABLE pracownicy (
     URLOP INTEGER,
     URLOPUZAOST INTEGER
 );
+CREATE INDEX pracownicy_datakoncaumowy ON pracownicy (DATAKONCAUMOWY);
 
 CREATE TABLE l4 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -16,6 +17,7 @@ CREATE TABLE l4 (
     DATAZAK DATE
 );
 CREATE INDEX l4_idp ON l4 (IDP);
+CREATE INDEX l4_dataroz ON l4 (DATAROZ);
 
 CREATE TABLE spoznienia (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -24,6 +26,7 @@ CREATE TABLE spoznienia (
     OPIS VARCHAR(200)
 );
 CREATE INDEX spoznienia_idprac ON spoznienia (IDPrac);
+CREATE INDEX spoznienia_data ON spoznienia (DATA);
 
 CREATE TABLE urlopy (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -32,6 +35,7 @@ CREATE TABLE urlopy (
     do DATE
 );
 CREATE INDEX urlopy_idprac ON urlopy (IDPrac);
+CREATE INDEX urlopy_od ON urlopy (od);
 
 CREATE TABLE akta (
     IDA INTEGER PRIMARY KEY AUTOINCREMENT,
