@@ -6,7 +6,7 @@ install(FILES ${DESKTOP_DIR}/${DESKTOP_ID}.desktop DESTINATION ${CMAKE_INSTALL_D
 install(FILES ${DESKTOP_DIR}/${DESKTOP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${DESKTOP_DIR}/${DESKTOP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kompendor)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kompendor)
@@ -26,5 +26,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the rest it needs at run time are
 # named here: the desktop's opener of documents and Qt's platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libqt6svg6, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-qpa-plugins")
 include(CPack)
