@@ -277,8 +277,11 @@ QString SchemaUpgrade::run(const BackupRotation &backups) {
     SqliteFile target(QStringLiteral(":memory:"), SqliteFile::Mode::Create);
     target.exec(m_script);
     SqliteFile file(m_file, SqliteFile::Mode::ReadWrite);
-    // The rename of a rebuilt table leaves the views and triggers that name it as they are.
-    file.exec(QStringLiteral("PRAGMA legacy_alter_table = ON; BEGIN IMMEDIATE"));
+    // The rename of a rebuilt table leaves the views and triggers that name it as they are. A
+    // cache that holds a large file whole keeps the rebuilds from spilling pages to the disk
+    // before the commit, and the integrity check from reading them back.
+    file.exec(QStringLiteral("PRAGMA legacy_alter_table = ON; PRAGMA cache_size = -131072; "
+                             "BEGIN IMMEDIATE"));
     try {
         Upgrade(file, target, m_keyFloors).run();
         file.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_targetVersion));
