@@ -1,9 +1,10 @@
 // The care of the files, against a plain copy of the same file measured in the same run: the
-// upgrade of an older staff file of 300,000 entries, and the day's backup of that file. Each
-// reports its time as a ratio to the plain copy ("ratio_to_plain_copy").
+// upgrade of an older staff file of 300,000 entries, the day's backup of that file and its check
+// at start. Each reports its time as a ratio to the plain copy ("ratio_to_plain_copy").
 #include "data/BackupRotation.h"
 #include "data/DailyBackup.h"
 #include "data/SchemaUpgrade.h"
+#include "data/SqliteFile.h"
 
 #include "BenchFiles.h"
 
@@ -167,6 +168,23 @@ void DailyBackupRound(benchmark::State &state) {
     report(state, total);
 }
 BENCHMARK(DailyBackupRound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The check of a file at every start, before the window opens.
+void StartCheck(benchmark::State &state) {
+    files().freshWork();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!SqliteFile(files().work, SqliteFile::Mode::ReadWrite).damage().isEmpty())
+            std::abort();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    report(state, total);
+}
+BENCHMARK(StartCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +58,9 @@ void InstallTest::installedProgram() {
                   QStringLiteral("--clear-groups"), QStringLiteral("--")};
     }
 
-    QTemporaryDir dir;
+    // Under /tmp, which every user can reach, whatever TMPDIR says.
+    QTemporaryDir dir(QStringLiteral("/tmp/kompendor-install-XXXXXX"));
+    QVERIFY(dir.isValid());
     QVERIFY(::chmod(dir.path().toUtf8().constData(), 0755) == 0);
     const QString prefix = dir.filePath(QStringLiteral("prefix"));
     QProcess install;
@@ -95,6 +98,8 @@ void InstallTest::installedProgram() {
 
     if (geteuid() != 0)
         setWritable(prefix, false);
+    // The temporary folder can be removed again, however the test ends.
+    const auto writableAgain = qScopeGuard([&prefix] { setWritable(prefix, true); });
     const QStringList installed = listing(prefix);
 
     const QString home = dir.filePath(QStringLiteral("home"));
@@ -153,9 +158,6 @@ void InstallTest::installedProgram() {
     QVERIFY(QFileInfo(data + QStringLiteral("/rodo")).isDir());
     // Nothing was written beside the program.
     QCOMPARE(listing(prefix), installed);
-
-    if (geteuid() != 0)
-        setWritable(prefix, true);
 }
 
 QTEST_GUILESS_MAIN(InstallTest)
