@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,62 +88,62 @@ Files &files() {
     return instance;
 }
 
+double seconds(const std::function<void()> &work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void plainCopy() {
+    const QString target = files().dir.filePath(QStringLiteral("copy.db"));
+    QFile::remove(target);
+    QFile::copy(files().older, target);
+}
+
 // The reference: the median of a few plain copies of the older file, measured in this run.
 double plainCopySeconds() {
-    static const double seconds = [] {
+    static const double median = [] {
         std::vector<double> times;
-        const QString target = files().dir.filePath(QStringLiteral("copy.db"));
-        for (int i = 0; i < 7; ++i) {
-            QFile::remove(target);
-            QElapsedTimer timer;
-            timer.start();
-            QFile::copy(files().older, target);
-            times.push_back(double(timer.nsecsElapsed()) / 1e9);
-        }
+        for (int i = 0; i < 7; ++i)
+            times.push_back(seconds(plainCopy));
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];
     }();
-    return seconds;
+    return median;
 }
 
-void report(benchmark::State &state, double totalSeconds) {
-    const double mean = totalSeconds / double(state.iterations());
-    state.counters["ratio_to_plain_copy"] = mean / plainCopySeconds();
+// Times `work` alone in each iteration, after `prepare`, and reports the mean against the
+// plain copy.
+void measure(benchmark::State &state, const std::function<void()> &prepare,
+             const std::function<void()> &work) {
+    double total = 0;
+    for (auto _ : state) {
+        prepare();
+        const double time = seconds(work);
+        state.SetIterationTime(time);
+        total += time;
+    }
+    state.counters["ratio_to_plain_copy"] = total / double(state.iterations()) / plainCopySeconds();
     state.counters["file_MB"] = double(QFileInfo(files().older).size()) / 1e6;
 }
 
 void PlainCopy(benchmark::State &state) {
-    const QString target = files().dir.filePath(QStringLiteral("copy.db"));
-    double total = 0;
-    for (auto _ : state) {
-        QFile::remove(target);
-        QElapsedTimer timer;
-        timer.start();
-        QFile::copy(files().older, target);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    report(state, total);
+    measure(
+        state, [] {}, plainCopy);
 }
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void Upgrade(benchmark::State &state) {
     const BackupRotation backups(files().backups);
-    double total = 0;
-    for (auto _ : state) {
-        files().freshWork();
-        QElapsedTimer timer;
-        timer.start();
-        SchemaUpgrade upgrade(files().work, SchemaUpgrade::scriptFor(files().work));
-        if (!upgrade.needed())
-            std::abort();
-        upgrade.run(backups);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    report(state, total);
+    measure(
+        state, [] { files().freshWork(); },
+        [&backups] {
+            SchemaUpgrade upgrade(files().work, SchemaUpgrade::scriptFor(files().work));
+            if (!upgrade.needed())
+                std::abort();
+            upgrade.run(backups);
+        });
 }
 BENCHMARK(Upgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -151,38 +152,28 @@ BENCHMARK(Upgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3
 void DailyBackupRound(benchmark::State &state) {
     files().freshWork();
     QDateTime day(QDate(2024, 3, 1), QTime(8, 0));
-    double total = 0;
-    for (auto _ : state) {
-        day = day.addDays(1);
-        DailyBackup round(BackupRotation(files().backups, [day] { return day; }), {files().work});
-        QEventLoop loop;
-        QObject::connect(&round, &DailyBackup::finished, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        round.start();
-        loop.exec();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    report(state, total);
+    measure(
+        state, [&day] { day = day.addDays(1); },
+        [&day] {
+            DailyBackup round(BackupRotation(files().backups, [day] { return day; }),
+                              {files().work});
+            QEventLoop loop;
+            QObject::connect(&round, &DailyBackup::finished, &loop, &QEventLoop::quit);
+            round.start();
+            loop.exec();
+        });
 }
 BENCHMARK(DailyBackupRound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The check of a file at every start, before the window opens.
 void StartCheck(benchmark::State &state) {
     files().freshWork();
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!SqliteFile(files().work, SqliteFile::Mode::ReadWrite).damage().isEmpty())
-            std::abort();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    report(state, total);
+    measure(
+        state, [] {},
+        [] {
+            if (!SqliteFile(files().work, SqliteFile::Mode::ReadWrite).damage().isEmpty())
+                std::abort();
+        });
 }
 BENCHMARK(StartCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
