@@ -114,8 +114,7 @@ void DataStart::check(const QString &file) {
         return;
     m_damaged << file;
     const QString copy = m_rotation.newestGoodCopy(file);
-    QString text = QStringLiteral("Plik bazy danych %1 jest uszkodzony (%2).")
-                       .arg(shown(file), damage.section(u'\n', 0, 0));
+    QString text = QStringLiteral("Plik bazy danych %1 jest uszkodzony.").arg(shown(file));
     if (copy.isEmpty()) {
         text += QStringLiteral("\n\nW folderze %1 nie ma dobrej kopii zapasowej tego pliku.")
                     .arg(shown(m_rotation.folder()));
@@ -124,6 +123,7 @@ void DataStart::check(const QString &file) {
                                "przywróć tę kopię, jak opisuje plik README.")
                     .arg(shown(copy));
     }
+    text += QStringLiteral("\n\nSzczegóły: %1").arg(damage.left(300));
     tell(QMessageBox::Critical, text);
 }
 

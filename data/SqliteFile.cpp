@@ -24,8 +24,10 @@ SqliteFile::~SqliteFile() {
 }
 
 void SqliteFile::fail(int code) const {
-    throw DbError(QStringLiteral("SQL Error: ") + QString::fromUtf8(sqlite3_errstr(code)) +
-                  QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const QString brief = QString::fromUtf8(sqlite3_errstr(code));
+    const QString latest = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw DbError(QStringLiteral("SQL Error: ") + brief +
+                  (latest == brief ? QString() : QStringLiteral(": ") + latest));
 }
 
 void SqliteFile::exec(const QString &sql) {
@@ -82,14 +84,18 @@ qint64 SqliteFile::integer(const QString &sql) {
 }
 
 QString SqliteFile::damage(const QString &checkPragma) {
+    QStringList findings;
     try {
-        const QStringList findings = column(checkPragma);
-        if (findings == QStringList{QStringLiteral("ok")})
-            return {};
-        return findings.isEmpty() ? QStringLiteral("no answer") : findings.join(u'\n');
+        findings = column(checkPragma);
     } catch (const DbError &error) {
         return error.message();
     }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return {};
+    // The findings without the line that only names the schema they were found in.
+    QStringList lines = findings.join(u'\n').split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("***")); });
+    return lines.isEmpty() ? QStringLiteral("no answer") : lines.join(QStringLiteral("; "));
 }
 
 QString SqliteFile::quoted(const QString &name) {
