@@ -28,11 +28,12 @@ public:
     explicit Tgl(QWidget *parent = nullptr);
     ~Tgl() override;
 
-    // The folder of the running program file, without a trailing separator, unless set.
+    // The folder of the data (db/, druki/, dane/, rodo/), without a trailing separator: the
+    // folder set by start-up, else the running program's folder.
     QString programFolder() const;
     // The tree files are looked up in the working folder: the current directory unless set.
     QString workingFile(const QString &fileName) const;
-    // For running the window over other folders than the program's own (tests).
+    // The data folder and the tree files' folder that start-up found (or a test's own).
     void setFolders(const QString &programFolder, const QString &workingFolder);
 
     // Binds the pages' lists to the data module's data sources, once the module exists.

@@ -1,3 +1,4 @@
+#include "app/DataStart.h"
 #include "app/SlateClassico.h"
 #include "app/Tgl.h"
 #include "contractors/Tdodajkontr.h"
@@ -31,8 +32,17 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     // The title of every error box.
     QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    // The user's data location is named after the program; the desktop entry after its id.
+    QApplication::setApplicationName(QStringLiteral("kompendor"));
+    QApplication::setDesktopFileName(QStringLiteral("pl.kompendor.Kompendor"));
 
     Command::run([&application] { SlateClassico::apply(application); });
+
+    // Before anything opens the files: one program per data folder, the files checked and
+    // older ones upgraded.
+    DataStart data(DataStart::locate());
+    if (!data.prepare())
+        return 1;
 
     // The forms live for the whole run and go in the reverse order of their making: the
     // dialogs, the data module, then the main window. A top-level main window owns its
@@ -64,6 +74,9 @@ int main(int argc, char **argv) {
     if (!created)
         return 1;
 
+    window->setFolders(data.folder().path(), data.folder().treeFolder());
     window->showMaximized();
+    // The day's copies are made once the window is up, from the event loop.
+    data.startBackup();
     return application.exec();
 }

@@ -1,4 +1,8 @@
 -- Staff register, personnel files and contractors.
+-- The schema version: a file made by an older program has a lower one and is brought up to
+-- this schema when the program starts.
+PRAGMA user_version = 1;
+
 CREATE TABLE pracownicy (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     NAZWISKOIMIE VARCHAR(100),
