@@ -40,7 +40,7 @@ private slots:
     void editWritesAllOrChangedColumns();
     void failedPostKeepsPendingRecord();
     void lockedFileChangesNothing();
-    void rowWithoutKeyMatchingTwiceIsReported();
+    void rowsWithoutKey();
     void deleteFollowsCursorRules();
     void editWithoutRowsBeginsInsert();
     void operationsOutsideTheirStateFail_data();
@@ -228,18 +228,32 @@ void DatasetTest::lockedFileChangesNothing() {
              QStringList{QStringLiteral("1")});
 }
 
-void DatasetTest::rowWithoutKeyMatchingTwiceIsReported() {
-    QVERIFY(m_file->exec(QStringLiteral(
-        "CREATE TABLE wpisy (DATA DATE, ILE INTEGER, OPIS TEXT);"
-        "INSERT INTO wpisy VALUES ('2019-01-01', 1, 'a'), ('2019-01-01', 1, 'b');")));
+// A table without a primary key: a row is located by the columns that are not texts of any
+// length, NULL ones included.
+void DatasetTest::rowsWithoutKey() {
+    QVERIFY(m_file->exec(
+        QStringLiteral("CREATE TABLE wpisy (DATA DATE, ILE INTEGER, OPIS TEXT);"
+                       "INSERT INTO wpisy VALUES ('2019-01-01', 1, 'a'), ('2019-01-01', 1, 'b'),"
+                       " (NULL, NULL, 'c');")));
     Dataset entries(QStringLiteral("qwpisy"), m_connection.get());
     entries.setSql(QStringLiteral("select * from wpisy"));
     entries.open();
+    entries.last();
+    entries.edit();
+    entries.setFieldValue(QStringLiteral("OPIS"), QStringLiteral("d"));
+    QCOMPARE(errorOf([&] { entries.post(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select OPIS from wpisy where DATA is null")),
+             QStringList{QStringLiteral("d")});
+    QCOMPARE(errorOf([&] { entries.remove(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from wpisy")),
+             QStringList{QStringLiteral("2")});
+
+    entries.first();
     entries.edit();
     entries.setFieldValue(QStringLiteral("ILE"), 7);
     QCOMPARE(errorOf([&] { entries.post(); }),
              QStringLiteral("2 record(s) updated. Only one record should have been updated."));
-    // Located by the columns that are not texts of any length, so both rows changed.
+    // Both rows match the first one's key columns, so both changed.
     QCOMPARE(m_file->rows(QStringLiteral("select ILE, OPIS from wpisy")),
              (QStringList{QStringLiteral("7|a"), QStringLiteral("7|a")}));
 }
@@ -360,6 +374,10 @@ void DatasetTest::transactionBracketsCount() {
     QCOMPARE(c.transactionCount(), 2);
     QVERIFY(!c.autoCommit());
     c.commit();
+    QCOMPARE(c.transactionCount(), 1);
+    QVERIFY(!c.autoCommit());
+    c.startTransaction();
+    c.rollback();
     QCOMPARE(c.transactionCount(), 1);
     QVERIFY(!c.autoCommit());
     m_people->edit();
