@@ -361,13 +361,10 @@ void DocumentLibraryTest::nullValueCannotBeOpened() {
         dm->qdok->moveTo(ids(dm->qdok).indexOf(id));
     forgetOpened();
 
-    QString message;
-    fixture::whenModal([&message](QWidget *modal) {
-        message = qobject_cast<QMessageBox *>(modal)->text();
-        modal->close();
-    });
+    Seen message;
+    answerMessage(&message);
     doubleClick(library.DBGrid1->viewport(), QPoint(20, library.DBGrid1->viewport()->height() - 5));
-    QCOMPARE(message,
+    QCOMPARE(message.text,
              QStringLiteral("Could not convert variant of type (Null) into type (String)"));
     QTest::qWait(200);
     QCOMPARE(opened(), QStringList{});
@@ -399,19 +396,11 @@ void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly() {
     QVERIFY(QDir().mkpath(QFileInfo(document).path()));
     QFile(document).open(QIODevice::WriteOnly);
 
-    QString question;
-    fixture::whenModal([&question, confirm](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        question = box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (box->buttonRole(button) ==
-                (confirm ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
-                button->click();
-        }
-    });
+    Seen question;
+    answerMessage(&question, confirm ? QMessageBox::Ok : QMessageBox::Cancel);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(question, QStringLiteral("Delete record?"));
+    QCOMPARE(question.text, QStringLiteral("Delete record?"));
     QCOMPARE(fixture::rowsInFile(file), confirm ? before - 1 : before);
     QCOMPARE(grid->dataset()->recordCount(), confirm ? before - 1 : before);
     QVERIFY(QFile::exists(document));

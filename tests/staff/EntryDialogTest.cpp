@@ -19,16 +19,16 @@ QDate date(const QString &text) {
 
 // Runs `command` and reports whether it showed a modal window (which is then closed).
 bool opensModal(const std::function<void()> &command) {
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&opened] {
-        if (auto *modal = qobject_cast<QDialog *>(qApp->activeModalWidget())) {
-            opened = true;
-            modal->done(QDialog::Rejected);
-        }
-    });
+    auto opened = std::make_shared<bool>(false);
+    const int id =
+        ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [opened](QWidget *modal) {
+            *opened = true;
+            modal->close();
+        });
     command();
     QCoreApplication::processEvents();
-    return opened;
+    ModalWatch::instance().forget(id);
+    return *opened;
 }
 
 } // namespace
@@ -372,6 +372,23 @@ void EntryDialogTest::leavePickers() {
              (QStringList{QStringLiteral("2026-07-06|2026-07-17"),
                           QStringLiteral("2026-07-06|2026-07-17")}));
     QCOMPARE(s.transactions(), 0);
+
+    // An entry with a first day and no last day shows its first day in both pickers, not the
+    // last day the end picker showed before, so that "Ok" cannot store an end before the start.
+    s.selectEmployee(3);
+    dm->qurlop->edit();
+    dm->qurlop->setFieldValue(QStringLiteral("do"), QVariant());
+    dm->qurlop->post();
+    whenModal([&](QWidget *) {
+        from = dodurlop->pickerOd->date();
+        to = dodurlop->pickerDo->date();
+        dodurlop->btnOk->click();
+    });
+    s.staff->btnEdytujUrlop->click();
+    QCOMPARE(from, today);
+    QCOMPARE(to, today);
+    QCOMPARE(s.fileRows(QStringLiteral("select od, do from urlopy where IDPrac = 3")),
+             QStringList{QStringLiteral("2026-06-15|2026-06-15")});
 }
 
 // "Usuń" deletes the current entry without asking and does nothing on an empty list, where
