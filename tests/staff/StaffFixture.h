@@ -23,7 +23,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
