@@ -255,11 +255,11 @@ void DatasetTest::rowWithoutKeyIsLocatedByWhatTheFileHolds() {
     readings.open();
     readings.edit();
     readings.setFieldValue(QStringLiteral("OPIS"), QStringLiteral("b"));
-    readings.post();
+    QCOMPARE(errorOf([&] { readings.post(); }), QString());
     QCOMPARE(m_file->rows(QStringLiteral("select typeof(WARTOSC), WARTOSC = 0.1 + 0.2,"
                                          " typeof(NUMER), NUMER, OPIS from pomiary")),
              QStringList{QStringLiteral("real|1|integer|7|b")});
-    readings.remove();
+    QCOMPARE(errorOf([&] { readings.remove(); }), QString());
     QCOMPARE(m_file->rows(QStringLiteral("select count(*) from pomiary")),
              QStringList{QStringLiteral("0")});
 }

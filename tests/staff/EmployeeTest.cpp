@@ -237,8 +237,10 @@ void EmployeeTest::editKeepsWhatItDidNotChange() {
     sql += QStringLiteral("UPDATE pracownicy SET %1 = %2 WHERE ID = 2;").arg(column, value);
     const QByteArray script = sql.toUtf8();
     Staff s(script.constData());
+    // hex() shows a REAL through its rounded text, so the comparison with the value tells.
     const QString stored =
-        QStringLiteral("select typeof(%1), hex(%1) from pracownicy where ID = 2").arg(column);
+        QStringLiteral("select typeof(%1), hex(%1), %1 = (%2) from pracownicy where ID = 2")
+            .arg(column, value);
     const QStringList before = s.fileRows(stored);
     s.selectEmployee(2);
     whenModal([&](QWidget *) {
