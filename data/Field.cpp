@@ -80,7 +80,7 @@ bool fits(qint64 value, FieldKind kind) {
 }
 
 // A whole number assigned as a number of any type; false when it has a fraction or is out of
-// the 64-bit range (Qt would round the one and clamp the other).
+// the 64-bit range, which Qt's own conversion would round or turn into another number.
 bool wholeNumber(const QVariant &value, qint64 &out) {
     switch (value.typeId()) {
     case QMetaType::Double:
