@@ -48,6 +48,7 @@ public:
     DataSource *master() const { return m_master; }
 
     void open();
+    // Drops the rows and any pending record, posting nothing.
     void close();
     // Replaces the query text and opens the dataset on it; `parameters` are bound as texts.
     void reopen(const QString &sql, const QStringList &parameters = {});
@@ -111,6 +112,8 @@ private:
     void beginNew(bool atEnd);
     void postInsert();
     void postEdit();
+    // Cancels the pending records of the details, then its own.
+    void dropPending();
     void setState(State state);
     void setCursor(int row);
 

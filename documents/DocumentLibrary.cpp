@@ -196,10 +196,21 @@ QString DocumentLibrary::documentPath(const QString &programFolder, const QStrin
     QString folder = QDir::toNativeSeparators(programFolder);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    QString tail = root + patch.toString() + nazwa.toString();
-    if (QDir::separator() == u'/')
-        tail.replace(u'\\', u'/');
-    return folder + tail;
+    const auto local = [](QString path) {
+        if (QDir::separator() == u'/')
+            path.replace(u'\\', u'/');
+        return path;
+    };
+    const QString path = folder + local(root + patch.toString() + nazwa.toString());
+
+    // The folder and the name come from the base's rows; they must not lead the desktop to a
+    // file outside the base's own folder (through ".." to a system file or a program).
+    const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder + local(root)));
+    if (!QDir::cleanPath(QDir::fromNativeSeparators(path)).startsWith(base + u'/'))
+        throw DbError(QStringLiteral("Dokument „%1” nie zostanie otwarty, bo jego ścieżka "
+                                     "prowadzi poza folder bazy dokumentów.")
+                          .arg(patch.toString() + nazwa.toString()));
+    return path;
 }
 
 void DocumentLibrary::openDocument(const QString &root, const Dataset *documents) {

@@ -41,6 +41,7 @@ private slots:
     void failedPostKeepsPendingRecord();
     void lockedFileChangesNothing();
     void rowsWithoutKey();
+    void rowWithoutKeyIsLocatedByWhatTheFileHolds();
     void deleteFollowsCursorRules();
     void editWithoutRowsBeginsInsert();
     void operationsOutsideTheirStateFail_data();
@@ -253,9 +254,28 @@ void DatasetTest::rowsWithoutKey() {
     entries.setFieldValue(QStringLiteral("ILE"), 7);
     QCOMPARE(errorOf([&] { entries.post(); }),
              QStringLiteral("2 record(s) updated. Only one record should have been updated."));
-    // Both rows match the first one's key columns, so both changed.
+    // Located by the columns that are not texts of any length, so both rows changed.
     QCOMPARE(m_file->rows(QStringLiteral("select ILE, OPIS from wpisy")),
              (QStringList{QStringLiteral("7|a"), QStringLiteral("7|a")}));
+}
+
+// Values that their kind reads back rounded or retyped still locate their row, and the
+// columns an edit left alone keep their storage class and bytes.
+void DatasetTest::rowWithoutKeyIsLocatedByWhatTheFileHolds() {
+    QVERIFY(m_file->exec(QStringLiteral("CREATE TABLE pomiary (WARTOSC REAL, NUMER, OPIS TEXT);"
+                                        "INSERT INTO pomiary VALUES (0.1 + 0.2, 7, 'a');")));
+    Dataset readings(QStringLiteral("qpomiary"), m_connection.get());
+    readings.setSql(QStringLiteral("select * from pomiary"));
+    readings.open();
+    readings.edit();
+    readings.setFieldValue(QStringLiteral("OPIS"), QStringLiteral("b"));
+    QCOMPARE(errorOf([&] { readings.post(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select typeof(WARTOSC), WARTOSC = 0.1 + 0.2,"
+                                         " typeof(NUMER), NUMER, OPIS from pomiary")),
+             QStringList{QStringLiteral("real|1|integer|7|b")});
+    QCOMPARE(errorOf([&] { readings.remove(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from pomiary")),
+             QStringList{QStringLiteral("0")});
 }
 
 void DatasetTest::deleteFollowsCursorRules() {

@@ -31,6 +31,8 @@ private slots:
     void doubleClickOpensDocument();
     void nullValueCannotBeOpened_data();
     void nullValueCannotBeOpened();
+    void pathLeavingTheBaseIsNotOpened_data();
+    void pathLeavingTheBaseIsNotOpened();
     void ctrlDeleteRemovesTheEntryOnly_data();
     void ctrlDeleteRemovesTheEntryOnly();
 
@@ -368,6 +370,58 @@ void DocumentLibraryTest::nullValueCannotBeOpened() {
              QStringLiteral("Could not convert variant of type (Null) into type (String)"));
     QTest::qWait(200);
     QCOMPARE(opened(), QStringList{});
+}
+
+// A row whose folder or name climbs out of the base's folder is named in a message and not
+// handed to the desktop; ".." that stays inside opens as usual.
+void DocumentLibraryTest::pathLeavingTheBaseIsNotOpened_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("folder climbs out")
+        << QStringLiteral("..\\..\\..\\etc\\") << QStringLiteral("passwd") << true;
+    QTest::newRow("name climbs out")
+        << QStringLiteral("Kadry\\") << QStringLiteral("..\\..\\kompendor") << true;
+    QTest::newRow("name is the parent") << QStringLiteral("") << QStringLiteral("..") << true;
+    QTest::newRow("climbs back in") << QStringLiteral("Kadry\\..\\Kadry\\Umowy\\")
+                                    << QStringLiteral("Umowa o pracę.rtf") << false;
+}
+
+void DocumentLibraryTest::pathLeavingTheBaseIsNotOpened() {
+    QFETCH(QString, patch);
+    QFETCH(QString, nazwa);
+    QFETCH(bool, refused);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    dm->qdok->append();
+    dm->qdok->setFieldValue(QStringLiteral("patch"), patch);
+    dm->qdok->setFieldValue(QStringLiteral("nazwa"), nazwa);
+    dm->qdok->post();
+    const int row = dm->qdok->currentRow();
+    library.DBGrid1->scrollTo(library.DBGrid1->model()->index(row, 0));
+    forgetOpened();
+
+    QString message;
+    if (refused) {
+        fixture::whenModal([&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            modal->close();
+        });
+    }
+    doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, row));
+    if (refused) {
+        QCOMPARE(message, QStringLiteral("Dokument „%1” nie zostanie otwarty, bo jego ścieżka "
+                                         "prowadzi poza folder bazy dokumentów.")
+                              .arg(patch + nazwa));
+        QTest::qWait(200);
+        QCOMPARE(opened(), QStringList{});
+    } else {
+        QTRY_COMPARE(opened().size(), 1);
+        QCOMPARE(QDir::cleanPath(opened().first()),
+                 documents.folder.filePath(QStringLiteral("druki/Kadry/Umowy/Umowa o pracę.rtf")));
+    }
 }
 
 void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly_data() {

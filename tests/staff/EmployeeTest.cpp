@@ -22,6 +22,8 @@ private slots:
     void endings_data();
     void endings();
     void editOnEmptyListBeginsNewEmployee();
+    void editKeepsWhatItDidNotChange_data();
+    void editKeepsWhatItDidNotChange();
     void failedPostKeepsDialogOpen_data();
     void failedPostKeepsDialogOpen();
     void removeWithoutAsking();
@@ -201,6 +203,55 @@ void EmployeeTest::editOnEmptyListBeginsNewEmployee() {
     QCOMPARE(s.transactions(), 0);
     QCOMPARE(s.fileRows(QStringLiteral("select NAZWISKOIMIE, DATAZAT from pracownicy")),
              QStringList{QStringLiteral("Pierwszy Adam|-")});
+}
+
+// "Ok" writes every column of the employee, but a value the dialog left alone goes back
+// exactly as the file held it: the same storage class and the same bytes.
+void EmployeeTest::editKeepsWhatItDidNotChange_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("declared"); // a column added to the table; null for its own
+    QTest::addColumn<QString>("value");
+    QTest::newRow("REAL 0.1+0.2") << "SUMA"
+                                  << "REAL"
+                                  << "0.1 + 0.2";
+    QTest::newRow("long NUMERIC") << "KWOTA"
+                                  << "NUMERIC"
+                                  << "12345678901234567";
+    QTest::newRow("empty TEXT") << "UWAGI"
+                                << "TEXT"
+                                << "''";
+    QTest::newRow("integer, no type") << "NUMER"
+                                      << ""
+                                      << "42";
+    QTest::newRow("DATE with a time of day") << "DATAZAT" << QString() << "'2019-09-16 08:30:00'";
+    QTest::newRow("words in an INTEGER") << "URLOP" << QString() << "'dwadzieścia'";
+}
+
+void EmployeeTest::editKeepsWhatItDidNotChange() {
+    QFETCH(QString, column);
+    QFETCH(QString, declared);
+    QFETCH(QString, value);
+    QString sql = QString::fromUtf8(rows);
+    if (!declared.isNull())
+        sql += QStringLiteral("ALTER TABLE pracownicy ADD COLUMN %1 %2;").arg(column, declared);
+    sql += QStringLiteral("UPDATE pracownicy SET %1 = %2 WHERE ID = 2;").arg(column, value);
+    const QByteArray script = sql.toUtf8();
+    Staff s(script.constData());
+    // hex() shows a REAL through its rounded text, so the comparison with the value tells.
+    const QString stored =
+        QStringLiteral("select typeof(%1), hex(%1), %1 = (%2) from pracownicy where ID = 2")
+            .arg(column, value);
+    const QStringList before = s.fileRows(stored);
+    s.selectEmployee(2);
+    whenModal([&](QWidget *) {
+        dodprac->editNazwiskoImie->selectAll();
+        typeText(dodprac->editNazwiskoImie, QStringLiteral("Borek Jan Maria"));
+        dodprac->btnOk->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(s.fileRows(QStringLiteral("select NAZWISKOIMIE from pracownicy where ID = 2")),
+             QStringList{QStringLiteral("Borek Jan Maria")});
+    QCOMPARE(s.fileRows(stored), before);
 }
 
 // A refused post shows its message and keeps the dialog open on the pending record with the
