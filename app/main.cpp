@@ -1,4 +1,5 @@
 #include "app/SlateClassico.h"
+#include "app/Startup.h"
 #include "app/Tgl.h"
 #include "contractors/Tdodajkontr.h"
 #include "data/Tdm.h"
@@ -29,8 +30,7 @@ int main(int argc, char **argv) {
     // The browser engine shares its graphics context with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    // The title of every error box.
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    prepareApplication(QCoreApplication::applicationDirPath());
 
     Command::run([&application] { SlateClassico::apply(application); });
 

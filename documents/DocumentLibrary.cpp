@@ -177,7 +177,7 @@ void DocumentLibrary::AdvToolBarButton2Click() {
     searchByName(dm->qdok, asciiLower(szukajdok->Edit1->text()));
     m_showPage(0);
     if (dm->qdok->recordCount() == 0) {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::NoIcon, Command::title(),
                         QStringLiteral("Nie znalazłem żadnego dokumentu"), QMessageBox::Ok,
                         DBGrid1->window());
         box.exec();

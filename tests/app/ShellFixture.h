@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "tests/common/BundledScript.h"
 #include "tests/common/RawSql.h"
+#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,7 +140,7 @@ private:
 
 // What the program sets before anything else: the title of the error boxes and the locale.
 inline void initApplication() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    Command::setTitle(QStringLiteral("Kompendor BHP 2019"));
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }
