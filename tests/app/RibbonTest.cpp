@@ -249,10 +249,11 @@ void RibbonTest::maximizeAndRestore() {
 
     // Restored, the window has its design size at the top-left corner, as far as the screen
     // has room for it: its caption buttons stay on the screen.
-    QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
-    QTRY_VERIFY(!m_window->isMaximized());
     const QRect available = m_window->screen()->availableGeometry();
     const QRect restored(available.topLeft(), QSize(977, 743).boundedTo(available.size()));
+    QCOMPARE(m_window->normalGeometry(), restored);
+    QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_window->isMaximized());
     QTRY_COMPARE(m_window->geometry(), restored);
     const QToolButton *close = bar->closeButton();
     QVERIFY(available.contains(QRect(close->mapToGlobal(QPoint()), close->size())));
