@@ -82,8 +82,9 @@ void DialogKeyboardTest::focusAndTabOrder() {
         withDialog([&] { commandButton(s, command)->click(); },
                    [&seen, &order](QWidget *dialog) {
                        for (int step = 0; step < order.size(); ++step) {
-                           seen.append(dialog->focusWidget()->objectName());
-                           QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                           QWidget *focus = dialog->focusWidget();
+                           seen.append(focus ? focus->objectName() : QStringLiteral("(none)"));
+                           QTest::keyClick(focus ? focus : dialog, Qt::Key_Tab);
                        }
                    });
         QCOMPARE(seen, order);
@@ -111,7 +112,8 @@ void DialogKeyboardTest::enterOnFocusedButton() {
     Staff s;
     bool stillOpen = false;
     whenModal([&](QWidget *dialog) {
-        typeText(dialog->focusWidget(), QStringLiteral("Żak Nowy"));
+        typeText(dialog->focusWidget() ? dialog->focusWidget() : dialog,
+                 QStringLiteral("Żak Nowy"));
         QWidget *target = dialog->findChild<QWidget *>(button);
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key_Return);
