@@ -6,6 +6,7 @@
 #include "data/InstanceLock.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqliteFile.h"
+#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,7 @@
 namespace {
 
 void tell(QMessageBox::Icon icon, const QString &text) {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox box(icon, Command::title(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }

@@ -72,9 +72,12 @@ Tgl::Tgl(QWidget *parent)
     layout->addWidget(AdvToolBarPager1);
     layout->addWidget(PageControl1, 1);
 
+    // Restored, the window keeps within the screen's free area, where a small or scaled screen
+    // has less room than the design size.
+    const QSize design(DesignWidth, DesignHeight);
     const QScreen *screen = this->screen();
-    const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
-    setGeometry(QRect(corner, QSize(DesignWidth, DesignHeight)));
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), design);
+    setGeometry(QRect(available.topLeft(), design.boundedTo(available.size())));
 }
 
 Tgl::~Tgl() = default;

@@ -21,7 +21,8 @@ class StaffRegister;
 class Tgl : public QMainWindow {
     Q_OBJECT
 public:
-    // The design client size, which the window takes at the top-left corner when restored.
+    // The design client size, which the window takes at the top-left corner when restored, as
+    // far as the screen has room for it.
     static constexpr int DesignWidth = 977;
     static constexpr int DesignHeight = 743;
 

@@ -1,5 +1,6 @@
 #include "app/DataStart.h"
 #include "app/SlateClassico.h"
+#include "app/Startup.h"
 #include "app/Tgl.h"
 #include "contractors/Tdodajkontr.h"
 #include "data/Tdm.h"
@@ -30,8 +31,7 @@ int main(int argc, char **argv) {
     // The browser engine shares its graphics context with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    // The title of every error box.
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    prepareApplication(QCoreApplication::applicationDirPath());
     // The user's data location is named after the program; the desktop entry after its id.
     QApplication::setApplicationName(QStringLiteral("kompendor"));
     QApplication::setDesktopFileName(QStringLiteral("pl.kompendor.Kompendor"));

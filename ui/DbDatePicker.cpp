@@ -100,6 +100,11 @@ void DbDatePicker::keyPressEvent(QKeyEvent *event) {
     QDateTimeEdit::keyPressEvent(event);
 }
 
+// Not from day to month to year: a form's fields are one Tab apart.
+bool DbDatePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
 // The calendar of an empty picker opens on today's month, not on the blank's.
 bool DbDatePicker::eventFilter(QObject *watched, QEvent *event) {
     if (watched == calendarWidget() && event->type() == QEvent::Show && isEmpty()) {

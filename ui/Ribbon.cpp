@@ -139,6 +139,12 @@ RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &ca
     auto *layout = static_cast<QHBoxLayout *>(host->layout());
     layout->insertWidget(layout->count() - 1, button, 0, Qt::AlignTop);
     connect(button, &RibbonButton::clicked, this, &Ribbon::hideDropDown);
+    // Neighbours show their captions in one size: the largest at which all of them fit.
+    const QList<RibbonButton *> buttons =
+        host->findChildren<RibbonButton *>(Qt::FindDirectChildrenOnly);
+    const qreal captionSize = RibbonButton::fittingCaptionSize(buttons);
+    for (RibbonButton *other : buttons)
+        other->setCaptionPointSize(captionSize);
     return button;
 }
 

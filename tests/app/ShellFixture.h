@@ -5,6 +5,7 @@
 #include "tests/common/BundledScript.h"
 #include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
+#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -142,7 +143,7 @@ private:
 
 // What the program sets before anything else: the title of the error boxes and the locale.
 inline void initApplication() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    Command::setTitle(QStringLiteral("Kompendor BHP 2019"));
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }

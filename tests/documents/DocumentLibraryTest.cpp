@@ -1,11 +1,13 @@
 #include "DocumentFixture.h"
 
 #include "documents/CategoryTree.h"
+#include "documents/DocumentOpener.h"
 #include "ui/DbGrid.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -29,6 +31,8 @@ private slots:
     void documentPath();
     void doubleClickOpensDocument_data();
     void doubleClickOpensDocument();
+    void openerFailureIsReported_data();
+    void openerFailureIsReported();
     void nullValueCannotBeOpened_data();
     void nullValueCannotBeOpened();
     void pathLeavingTheBaseIsNotOpened_data();
@@ -40,6 +44,7 @@ private:
     QByteArray openerLog() const;
     QStringList opened() const;
     void forgetOpened();
+    void setOpenerStatus(int status);
     QPoint rowCentre(const DbGrid *grid, int row) const;
     void doubleClick(QWidget *widget, QPoint position) const;
     QString selectedCaption(const QTreeWidget *tree) const;
@@ -54,10 +59,22 @@ void DocumentLibraryTest::initTestCase() {
     const QString script = m_stub.filePath(QStringLiteral("xdg-open"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n");
+    // It exits with the status written in "xdg-open.status", if there is one.
+    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n"
+               "[ -f \"$0.status\" ] && exit \"$(cat \"$0.status\")\"\nexit 0\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PATH", m_stub.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+}
+
+void DocumentLibraryTest::setOpenerStatus(int status) {
+    const QString path = m_stub.filePath(QStringLiteral("xdg-open.status"));
+    QFile::remove(path);
+    if (status == 0)
+        return;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(status));
 }
 
 // What the stub opener has logged, whole lines only: a line it is still writing waits.
@@ -340,6 +357,65 @@ void DocumentLibraryTest::doubleClickOpensDocument() {
     doubleClick(grid->horizontalHeader()->viewport(), QPoint(20, 5));
     QTRY_COMPARE(opened(), QStringList{path});
     QCOMPARE(grid->dataset()->currentRow(), row);
+}
+
+void DocumentLibraryTest::openerFailureIsReported_data() {
+    QTest::addColumn<int>("status"); // the opener's exit status; -1: there is no opener at all
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("opened") << 0 << QString();
+    QTest::newRow("no such file") << 2 << QStringLiteral("plik nie istnieje.");
+    QTest::newRow("no tool") << 3
+                             << QStringLiteral(
+                                    "w systemie nie ma programu, który otwiera pliki tego typu.");
+    QTest::newRow("no application for the type")
+        << 4 << QStringLiteral("w systemie nie ma programu, który otwiera pliki tego typu.");
+    QTest::newRow("other failure")
+        << 1 << QStringLiteral("program otwierający pliki zgłosił błąd.");
+    QTest::newRow("no opener installed")
+        << -1 << QStringLiteral("w systemie nie ma programu xdg-open z pakietu xdg-utils.");
+}
+
+// The desktop could not open the document: one error box names the file and says why.
+void DocumentLibraryTest::openerFailureIsReported() {
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("kadry"));
+    const QString document =
+        documents.folder.filePath(QStringLiteral("druki/Kadry/Umowy/Umowa o pracę.rtf"));
+    setOpenerStatus(status);
+    const QByteArray path = qgetenv("PATH");
+    if (status < 0)
+        qputenv("PATH", documents.folder.path().toLocal8Bit());
+
+    QList<QPair<QMessageBox::Icon, QString>> boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes.append({box->icon(), box->text()});
+            box->close();
+        }
+    });
+    answer.start();
+    doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, 0));
+    auto *opener = library.findChild<DocumentOpener *>();
+    QTRY_COMPARE(opener->findChildren<QProcess *>().size(), 0);
+    QCoreApplication::processEvents();
+    qputenv("PATH", path);
+    setOpenerStatus(0);
+
+    if (reason.isEmpty()) {
+        QCOMPARE(boxes.size(), 0);
+    } else {
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().first, QMessageBox::Critical);
+        QCOMPARE(boxes.first().second,
+                 QStringLiteral("Nie mogę otworzyć dokumentu „%1”: %2").arg(document, reason));
+    }
 }
 
 void DocumentLibraryTest::nullValueCannotBeOpened_data() {

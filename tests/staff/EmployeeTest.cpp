@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <map>
+
 using namespace fixture;
 
 // The employee list, its three commands, Ctrl+Delete and double-click, and the employee dialog.
@@ -30,6 +32,7 @@ private slots:
     void removeOnEmptyList();
     void ctrlDeleteAsks_data();
     void ctrlDeleteAsks();
+    void doubleClickEditsEmployee_data();
     void doubleClickEditsEmployee();
     void deletedEmployeesEntriesNeverShowUnderNewOne();
 };
@@ -356,24 +359,67 @@ void EmployeeTest::ctrlDeleteAsks() {
              QStringList{QStringLiteral("1")});
 }
 
+void EmployeeTest::doubleClickEditsEmployee_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a row") << QStringLiteral("row") << true;
+    QTest::newRow("a column divider") << QStringLiteral("divider") << false;
+    QTest::newRow("a title") << QStringLiteral("title") << false;
+    QTest::newRow("the record indicator") << QStringLiteral("indicator") << false;
+    QTest::newRow("below the rows") << QStringLiteral("below") << false;
+}
+
+// Only a double click on an employee's row opens that employee, in a transaction.
 void EmployeeTest::doubleClickEditsEmployee() {
+    QFETCH(QString, place);
+    QFETCH(bool, opens);
     Staff s;
     DbGrid *grid = s.staff->DBGridPrac;
-    const QPoint cell = grid->visualRect(grid->model()->index(2, 0)).center();
+    QHeaderView *titles = grid->horizontalHeader();
+    const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+    const std::map<QString, std::pair<QWidget *, QPoint>> places{
+        {QStringLiteral("row"), {grid->viewport(), cell.center()}},
+        {QStringLiteral("divider"),
+         {titles->viewport(),
+          QPoint(titles->sectionViewportPosition(1) - 1, titles->height() / 2)}},
+        {QStringLiteral("title"), {titles->viewport(), QPoint(20, titles->height() / 2)}},
+        {QStringLiteral("indicator"),
+         {grid->verticalHeader()->viewport(), QPoint(5, cell.center().y())}},
+        {QStringLiteral("below"), {grid->viewport(), QPoint(20, grid->viewport()->height() - 5)}},
+    };
+    const auto [widget, at] = places.at(place);
+    dm->qprac->moveTo(2);
     QString shown;
     Dataset::State state = Dataset::State::Closed;
     int during = -1;
-    whenModal([&](QWidget *) {
-        shown = dodprac->editNazwiskoImie->text();
-        state = dm->qprac->state();
-        during = s.transactions();
-        dodprac->btnAnuluj->click();
+    bool opened = false;
+    // Answers whatever comes up, so that a dialog opened by mistake fails the row at once.
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == dodprac) {
+            opened = true;
+            shown = dodprac->editNazwiskoImie->text();
+            state = dm->qprac->state();
+            during = s.transactions();
+            dodprac->btnAnuluj->click();
+        } else if (modal) {
+            modal->close();
+        }
     });
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QCOMPARE(shown, QStringLiteral("Cichy Piotr"));
-    QCOMPARE(state, Dataset::State::Editing);
-    QCOMPARE(during, 1);
+    answer.start();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(opened, opens);
+    if (opens) {
+        QCOMPARE(shown, QStringLiteral("Cichy Piotr"));
+        QCOMPARE(state, Dataset::State::Editing);
+        QCOMPARE(during, 1);
+    }
+    QCOMPARE(dm->qprac->state(), Dataset::State::Browsing);
     QCOMPARE(s.transactions(), 0);
 }
 
