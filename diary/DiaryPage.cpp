@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -162,12 +163,20 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
-    auto *body = new QVBoxLayout;
+    // Below the bar the page scrolls, so that a small or scaled screen can still shrink it when
+    // the ribbon opens.
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
     body->setContentsMargins(6, 0, 6, 6);
     body->addLayout(top, 3);
     body->addLayout(yearRow);
     body->addWidget(tableRok, 2);
-    layout->addLayout(body, 1);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("scrollTerminarz"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
 
     tableRok->setAccessibleName(QStringLiteral("Podsumowanie roku"));
     monthView->setAccessibleName(QStringLiteral("Miesiąc"));

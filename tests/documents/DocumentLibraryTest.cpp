@@ -392,15 +392,11 @@ void DocumentLibraryTest::openerFailureIsReported() {
         qputenv("PATH", documents.folder.path().toLocal8Bit());
 
     QList<QPair<QMessageBox::Icon, QString>> boxes;
-    QTimer answer;
-    answer.setInterval(5);
-    connect(&answer, &QTimer::timeout, this, [&boxes] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+    if (!reason.isEmpty())
+        whenMessageBox([&boxes](QMessageBox *box) {
             boxes.append({box->icon(), box->text()});
-            box->close();
-        }
-    });
-    answer.start();
+            press(box, QMessageBox::Ok);
+        });
     doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, 0));
     auto *opener = library.findChild<DocumentOpener *>();
     QTRY_COMPARE(opener->findChildren<QProcess *>().size(), 0);
@@ -481,9 +477,9 @@ void DocumentLibraryTest::pathLeavingTheBaseIsNotOpened() {
 
     QString message;
     if (refused) {
-        fixture::whenModal([&message](QWidget *modal) {
-            message = qobject_cast<QMessageBox *>(modal)->text();
-            modal->close();
+        whenMessageBox([&message](QMessageBox *box) {
+            message = box->text();
+            press(box, QMessageBox::Ok);
         });
     }
     doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, row));
