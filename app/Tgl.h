@@ -12,6 +12,7 @@ class QTabWidget;
 class QTreeWidget;
 class Ribbon;
 class StaffRegister;
+class WebPage;
 
 // The main window: a frameless window whose ribbon draws the caption bar, over the page control
 // with the six working pages. It builds the pages and the ribbon and holds the ribbon's
@@ -44,6 +45,7 @@ public:
 
     DocumentLibrary *documents() const { return m_documents; }
     StaffRegister *staff() const { return m_staff; }
+    WebPage *web() const { return m_web; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -94,6 +96,7 @@ private:
 
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
+    WebPage *m_web;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

@@ -10,6 +10,7 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "web/WebEngine.h"
 
 #include <QApplication>
 
@@ -26,8 +27,7 @@ template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *
 } // namespace
 
 int main(int argc, char **argv) {
-    // The browser engine shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngine::prepareProcess();
     QApplication application(argc, argv);
     // The title of every error box.
     QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
