@@ -40,7 +40,7 @@ public:
 
     // Makes the page with the given index (0 to 5) the visible working page.
     void showPage(int index);
-    // Points the browser page at the portal.
+    // Points the browser page at the portal, once the window is on screen.
     void loadPortal();
 
     DocumentLibrary *documents() const { return m_documents; }

@@ -84,7 +84,7 @@ int runShell(QApplication &application, bool portal) {
     const auto personnelFile = std::make_unique<Tdodakta>(window.get());
     const auto employment = std::make_unique<Tdodzatr>(window.get());
     window->showMaximized();
-    if (portal) {
+    if (portal && window->crm->hasBrowser()) {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &application, [&window] {
             if (window->crm->browser())

@@ -14,7 +14,7 @@ namespace {
 
 #ifdef Q_OS_WIN
 // The folder as Windows reports it, followed by one backslash; empty when it reports none.
-QString windowsFolder(UINT (*lookUp)(LPWSTR, UINT)) {
+QString windowsFolder(UINT(WINAPI *lookUp)(LPWSTR, UINT)) {
     wchar_t buffer[MAX_PATH + 1];
     const UINT length = lookUp(buffer, MAX_PATH);
     if (length == 0 || length > MAX_PATH)

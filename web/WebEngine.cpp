@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#if WITH_WEBENGINE
 namespace {
 
 // The places the engine looks in, in its own order: only the one that an environment variable
@@ -31,6 +32,7 @@ QString firstExisting(const QStringList &paths) {
 }
 
 } // namespace
+#endif
 
 void WebEngine::prepareProcess() {
 #if WITH_WEBENGINE

@@ -1,3 +1,4 @@
+#include "tests/common/WarningLog.h"
 #include "web/BrowserView.h"
 #include "web/WebPage.h"
 
@@ -22,8 +23,9 @@ public:
     static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    // Only the settings' own lines are kept; the engine's go to the test log.
+    void initTestCase() { m_warnings = std::make_unique<WarningLog>(WebAddresses::fileName()); }
+    void cleanupTestCase() { m_warnings.reset(); }
     void init();
     void cleanup();
     void startUpAsksForThePortalOnceShown();
@@ -46,31 +48,11 @@ private:
     bool showsTitle(const QString &title) const;
     QVariant evaluate(const QString &script) const;
 
+    std::unique_ptr<WarningLog> m_warnings;
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<QTabWidget> m_window;
     WebPage *m_web = nullptr;
 };
-
-namespace {
-
-QStringList settingWarnings;
-
-void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtWarningMsg && message.startsWith(QStringLiteral("kompendor.ini")))
-        settingWarnings.append(message);
-    else if (type != QtDebugMsg && type != QtInfoMsg)
-        qt_message_output(type, context, message);
-}
-
-} // namespace
-
-void BrowserTest::initTestCase() {
-    qInstallMessageHandler(recordWarning);
-}
-
-void BrowserTest::cleanupTestCase() {
-    qInstallMessageHandler(nullptr);
-}
 
 QUrl BrowserTest::page(const QString &name) const {
     return QUrl::fromLocalFile(m_program->filePath(name + QStringLiteral(".html")));
@@ -106,7 +88,7 @@ void BrowserTest::init() {
         m_window->widget(WebPage::PageIndex),
         [this](int index) { m_window->setCurrentIndex(index); }, [folder] { return folder; },
         m_window.get());
-    settingWarnings.clear();
+    m_warnings->clear();
 }
 
 void BrowserTest::cleanup() {
@@ -220,7 +202,7 @@ void BrowserTest::webCommands() {
     QCOMPARE(m_web->crm->requestedUrl(), page(setting));
     QVERIFY(showsTitle(setting));
     QCOMPARE(view()->url(), page(setting));
-    QVERIFY(settingWarnings.size() <= 1);
+    QVERIFY(m_warnings->lines().size() <= 1);
 }
 
 void BrowserTest::twoInQuickSuccession() {
@@ -240,9 +222,9 @@ void BrowserTest::malformedSettingKeepsItsBuiltInAddress() {
     QCOMPARE(m_window->currentIndex(), WebPage::PageIndex);
     QCOMPARE(m_web->crm->requestedUrl(), WebAddresses::builtIn(WebAddresses::TranslatorUrl));
     view()->stop();
-    QCOMPARE(settingWarnings.size(), 1);
-    QVERIFY2(settingWarnings[0].contains(QStringLiteral("TranslatorUrl")),
-             qPrintable(settingWarnings[0]));
+    QCOMPARE(m_warnings->lines().size(), 1);
+    QVERIFY2(m_warnings->lines()[0].contains(QStringLiteral("TranslatorUrl")),
+             qPrintable(m_warnings->lines()[0]));
 }
 
 void BrowserTest::blankPageShowsTheDefault() {

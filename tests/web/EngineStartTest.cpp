@@ -1,4 +1,5 @@
 #include "config.h"
+#include "tests/common/WarningLog.h"
 #include "web/BrowserView.h"
 #include "web/WebEngine.h"
 #include "web/WebPage.h"
@@ -13,32 +14,16 @@
 class EngineStartTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { m_warnings = std::make_unique<WarningLog>(); }
+    void cleanupTestCase() { m_warnings.reset(); }
     void noBrowser_data();
     void noBrowser();
     void sandboxOnlyForRoot_data();
     void sandboxOnlyForRoot();
+
+private:
+    std::unique_ptr<WarningLog> m_warnings;
 };
-
-namespace {
-
-QStringList warnings;
-
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type == QtWarningMsg)
-        warnings.append(message);
-}
-
-} // namespace
-
-void EngineStartTest::initTestCase() {
-    qInstallMessageHandler(recordWarning);
-}
-
-void EngineStartTest::cleanupTestCase() {
-    qInstallMessageHandler(nullptr);
-}
 
 void EngineStartTest::noBrowser_data() {
     QTest::addColumn<QByteArray>("variable"); // set to a place where the engine finds nothing
@@ -97,10 +82,10 @@ void EngineStartTest::sandboxOnlyForRoot() {
     QFETCH(unsigned, user);
     QFETCH(bool, disabled);
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    warnings.clear();
+    m_warnings->clear();
     QCOMPARE(WebEngine::disableSandboxFor(user), disabled);
     QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), disabled);
-    QCOMPARE(warnings.size(), disabled ? 1 : 0);
+    QCOMPARE(m_warnings->lines().size(), disabled ? 1 : 0);
 }
 
 QTEST_MAIN(EngineStartTest)

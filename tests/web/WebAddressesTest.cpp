@@ -1,41 +1,28 @@
 #include "web/WebAddresses.h"
+#include "tests/common/WarningLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 // The address settings: the built-in addresses and their overrides from the [web] section of the
 // INI file beside the program, malformed ones included.
 class WebAddressesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { m_warnings = std::make_unique<WarningLog>(); }
+    void cleanupTestCase() { m_warnings.reset(); }
     void builtIn();
     void iniFile_data();
     void iniFile();
     void unreadableFile();
+
+private:
+    std::unique_ptr<WarningLog> m_warnings;
 };
-
-namespace {
-
-QStringList warnings;
-
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type == QtWarningMsg)
-        warnings.append(message);
-}
-
-} // namespace
-
-void WebAddressesTest::initTestCase() {
-    qInstallMessageHandler(recordWarning);
-}
-
-void WebAddressesTest::cleanupTestCase() {
-    qInstallMessageHandler(nullptr);
-}
 
 void WebAddressesTest::builtIn() {
     const WebAddresses addresses;
@@ -119,9 +106,9 @@ void WebAddressesTest::iniFile() {
     file.write(ini);
     file.close();
 
-    warnings.clear();
+    m_warnings->clear();
     const WebAddresses addresses = WebAddresses::fromIniFile(path);
-    QCOMPARE(warnings, errors);
+    QCOMPARE(m_warnings->lines(), errors);
     for (int other = 0; other < WebAddresses::KeyCount; ++other) {
         const bool changed = other == key && !expected.isEmpty();
         QCOMPARE(addresses.url(WebAddresses::Key(other)),
@@ -133,11 +120,12 @@ void WebAddressesTest::unreadableFile() {
     QTemporaryDir folder;
     const QString path = folder.filePath(WebAddresses::fileName());
     QVERIFY(QDir().mkdir(path));
-    warnings.clear();
+    m_warnings->clear();
     const WebAddresses addresses = WebAddresses::fromIniFile(path);
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].startsWith(QStringLiteral("kompendor.ini: nie można odczytać pliku")),
-             qPrintable(warnings[0]));
+    QCOMPARE(m_warnings->lines().size(), 1);
+    QVERIFY2(m_warnings->lines()[0].startsWith(
+                 QStringLiteral("kompendor.ini: nie można odczytać pliku")),
+             qPrintable(m_warnings->lines()[0]));
     QCOMPARE(addresses.url(WebAddresses::NewsUrl), WebAddresses::builtIn(WebAddresses::NewsUrl));
 }
 
