@@ -1,6 +1,5 @@
 #include "app/Tgl.h"
 
-#include "app/BrowserView.h"
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
 #include "diary/DiaryPage.h"
@@ -8,6 +7,7 @@
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
 #include "ui/Ribbon.h"
+#include "web/WebPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,10 +58,10 @@ Tgl::Tgl(QWidget *parent)
     m_staff = new StaffRegister(TabSheet2, this);
     m_diary = new DiaryPage(terminarz, this);
 
-    crm = new BrowserView(TabSheet7);
-    auto *webLayout = new QVBoxLayout(TabSheet7);
-    webLayout->setContentsMargins(0, 0, 0, 0);
-    webLayout->addWidget(crm);
+    m_web = new WebPage(
+        TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
+        this);
+    crm = m_web->crm;
 
     // A main window, so that screen readers see the frame of the program.
     auto *body = new QWidget(this);
@@ -123,7 +123,7 @@ void Tgl::showPage(int index) {
 }
 
 void Tgl::loadPortal() {
-    // The portal's address belongs to the web page's settings, which come with its commands.
+    m_web->loadPortal();
 }
 
 void Tgl::showEvent(QShowEvent *event) {
@@ -172,10 +172,10 @@ void Tgl::AdvToolBarButton28Click() {
     showPage(1);
 }
 
-// The invoices, the web services and the desktop tools are commands of their own
-// pages still to come; until then their buttons do nothing.
-
-void Tgl::AdvToolBarButton30Click() {}
+// "Faktury JPK" opens the national e-invoice system's application on the web page.
+void Tgl::AdvToolBarButton30Click() {
+    m_web->AdvToolBarButton30Click();
+}
 
 // The diary is read afresh each time it is brought to the front, never at start-up.
 void Tgl::AdvToolBarButton8Click() {
@@ -183,16 +183,30 @@ void Tgl::AdvToolBarButton8Click() {
     m_diary->refresh();
 }
 
-void Tgl::AdvToolBarButton14Click() {}
+void Tgl::AdvToolBarButton14Click() {
+    m_web->AdvToolBarButton14Click();
+}
 
-void Tgl::AdvToolBarButton12Click() {}
+void Tgl::AdvToolBarButton12Click() {
+    m_web->AdvToolBarButton12Click();
+}
 
-void Tgl::AdvToolBarButton13Click() {}
+void Tgl::AdvToolBarButton13Click() {
+    m_web->AdvToolBarButton13Click();
+}
 
-void Tgl::AdvToolBarButton9Click() {}
+void Tgl::AdvToolBarButton9Click() {
+    m_web->AdvToolBarButton9Click();
+}
 
-void Tgl::AdvToolBarButton11Click() {}
+void Tgl::AdvToolBarButton11Click() {
+    m_web->AdvToolBarButton11Click();
+}
 
-void Tgl::AdvToolBarButton10Click() {}
+void Tgl::AdvToolBarButton10Click() {
+    m_web->AdvToolBarButton10Click();
+}
 
-void Tgl::AdvToolBarButton15Click() {}
+void Tgl::AdvToolBarButton15Click() {
+    m_web->AdvToolBarButton15Click();
+}

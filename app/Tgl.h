@@ -13,6 +13,7 @@ class QTabWidget;
 class QTreeWidget;
 class Ribbon;
 class StaffRegister;
+class WebPage;
 
 // The main window: a frameless window whose ribbon draws the caption bar, over the page control
 // with the six working pages. It builds the pages and the ribbon and holds the ribbon's
@@ -42,12 +43,13 @@ public:
 
     // Makes the page with the given index (0 to 6) the visible working page.
     void showPage(int index);
-    // Points the browser page at the portal.
+    // Points the browser page at the portal, once the window is on screen.
     void loadPortal();
 
     DocumentLibrary *documents() const { return m_documents; }
     StaffRegister *staff() const { return m_staff; }
     DiaryPage *diary() const { return m_diary; }
+    WebPage *web() const { return m_web; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -100,6 +102,7 @@ private:
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
     DiaryPage *m_diary;
+    WebPage *m_web;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

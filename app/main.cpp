@@ -12,6 +12,7 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "web/WebEngine.h"
 
 #include <QApplication>
 
@@ -28,8 +29,7 @@ template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *
 } // namespace
 
 int main(int argc, char **argv) {
-    // The browser engine shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngine::prepareProcess();
     QApplication application(argc, argv);
     prepareApplication(QCoreApplication::applicationDirPath());
     // The user's data location is named after the program; the desktop entry after its id.

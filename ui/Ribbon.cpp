@@ -104,9 +104,9 @@ Ribbon::~Ribbon() {
 
 QFont Ribbon::ribbonFont(qreal pointSize) {
     const QString segoe = QStringLiteral("Segoe UI");
-    QFont result = QFontDatabase::hasFamily(segoe)
-                       ? QFont(segoe)
-                       : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // Asked once: where the family is missing, each question is a slow font-configuration search.
+    static const bool hasSegoe = QFontDatabase::hasFamily(segoe);
+    QFont result = hasSegoe ? QFont(segoe) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     result.setPointSizeF(pointSize);
     return result;
 }
