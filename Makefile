@@ -1,10 +1,12 @@
-# The two commands of the project: `make run` and `make test`.
+# The two commands of the project: `make run` and `make test`; `make package` makes the
+# Debian package.
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
-            qt6-webengine-dev libgl-dev libsqlite3-dev libbenchmark-dev xdg-utils fonts-dejavu-core
+            qt6-webengine-dev libgl-dev libsqlite3-dev libbenchmark-dev xdg-utils fonts-dejavu-core \
+            util-linux dpkg-dev file desktop-file-utils appstream qt6-translations-l10n
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench package format clean
 
 all: build
 
@@ -35,6 +37,9 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -6,8 +6,6 @@
 #include "ui/RibbonButton.h"
 
 #include <QIcon>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -55,23 +53,10 @@ constexpr ButtonEntry buttons[] = {
     {3, "AdvToolBarButton38", u"Kalkulator", 88, "kalkulator", &Tgl::AdvToolBarButton15Click},
 };
 
-// The pictures are drawn from the program's own SVG files, sharp at any screen scale.
+// The pictures are the program's own SVG files, drawn at the size and screen scale they are
+// shown at, and only when first shown: most ribbon pages are not seen at start.
 QIcon picture(const char *name) {
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-    QIcon result;
-    if (!renderer.isValid())
-        return result;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(RibbonButton::PictureSize, RibbonButton::PictureSize) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter,
-                        QRectF(0, 0, RibbonButton::PictureSize, RibbonButton::PictureSize));
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/ShowSequence.h"
 
-#include "app/BrowserView.h"
 #include "app/Tgl.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "documents/CategoryTree.h"
+#include "web/BrowserView.h"
 
 #include <QFileInfo>
 #include <QTabBar>

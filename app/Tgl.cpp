@@ -1,13 +1,14 @@
 #include "app/Tgl.h"
 
-#include "app/BrowserView.h"
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
+#include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
 #include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
 #include "ui/Ribbon.h"
+#include "web/WebPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ Tgl::Tgl(QWidget *parent)
     akta = addPage(QStringLiteral("akta"), QStringLiteral("akta"));
     TabSheet7 = addPage(QStringLiteral("TabSheet7"), QStringLiteral("web"));
     TabSheet8 = addPage(QStringLiteral("TabSheet8"), QStringLiteral("TabSheet8"));
+    terminarz = addPage(QStringLiteral("terminarz"), QStringLiteral("terminarz"));
     PageControl1->setCurrentWidget(TabSheet2);
 
     m_documents = new DocumentLibrary(
@@ -56,11 +58,12 @@ Tgl::Tgl(QWidget *parent)
     DBGrid8 = m_documents->DBGrid8;
     m_staff = new StaffRegister(TabSheet2, this);
     m_personnel = new PersonnelRegister(akta, this);
+    m_diary = new DiaryPage(terminarz, this);
 
-    crm = new BrowserView(TabSheet7);
-    auto *webLayout = new QVBoxLayout(TabSheet7);
-    webLayout->setContentsMargins(0, 0, 0, 0);
-    webLayout->addWidget(crm);
+    m_web = new WebPage(
+        TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
+        this);
+    crm = m_web->crm;
 
     // A main window, so that screen readers see the frame of the program.
     auto *body = new QWidget(this);
@@ -71,9 +74,12 @@ Tgl::Tgl(QWidget *parent)
     layout->addWidget(AdvToolBarPager1);
     layout->addWidget(PageControl1, 1);
 
+    // Restored, the window keeps within the screen's free area, where a small or scaled screen
+    // has less room than the design size.
+    const QSize design(DesignWidth, DesignHeight);
     const QScreen *screen = this->screen();
-    const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
-    setGeometry(QRect(corner, QSize(DesignWidth, DesignHeight)));
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), design);
+    setGeometry(QRect(available.topLeft(), design.boundedTo(available.size())));
 }
 
 Tgl::~Tgl() = default;
@@ -112,6 +118,7 @@ void Tgl::bindDataSources() {
     m_documents->bindData();
     m_staff->bindData();
     m_personnel->bindData();
+    m_diary->bindData();
 }
 
 void Tgl::showPage(int index) {
@@ -119,7 +126,7 @@ void Tgl::showPage(int index) {
 }
 
 void Tgl::loadPortal() {
-    // The portal's address belongs to the web page's settings, which come with its commands.
+    m_web->loadPortal();
 }
 
 void Tgl::showEvent(QShowEvent *event) {
@@ -168,23 +175,41 @@ void Tgl::AdvToolBarButton28Click() {
     showPage(1);
 }
 
-// The invoices, the diary, the web services and the desktop tools are commands of their own
-// pages still to come; until then their buttons do nothing.
+// "Faktury JPK" opens the national e-invoice system's application on the web page.
+void Tgl::AdvToolBarButton30Click() {
+    m_web->AdvToolBarButton30Click();
+}
 
-void Tgl::AdvToolBarButton30Click() {}
+// The diary is read afresh each time it is brought to the front, never at start-up.
+void Tgl::AdvToolBarButton8Click() {
+    showPage(6);
+    m_diary->refresh();
+}
 
-void Tgl::AdvToolBarButton8Click() {}
+void Tgl::AdvToolBarButton14Click() {
+    m_web->AdvToolBarButton14Click();
+}
 
-void Tgl::AdvToolBarButton14Click() {}
+void Tgl::AdvToolBarButton12Click() {
+    m_web->AdvToolBarButton12Click();
+}
 
-void Tgl::AdvToolBarButton12Click() {}
+void Tgl::AdvToolBarButton13Click() {
+    m_web->AdvToolBarButton13Click();
+}
 
-void Tgl::AdvToolBarButton13Click() {}
+void Tgl::AdvToolBarButton9Click() {
+    m_web->AdvToolBarButton9Click();
+}
 
-void Tgl::AdvToolBarButton9Click() {}
+void Tgl::AdvToolBarButton11Click() {
+    m_web->AdvToolBarButton11Click();
+}
 
-void Tgl::AdvToolBarButton11Click() {}
+void Tgl::AdvToolBarButton10Click() {
+    m_web->AdvToolBarButton10Click();
+}
 
-void Tgl::AdvToolBarButton10Click() {}
-
-void Tgl::AdvToolBarButton15Click() {}
+void Tgl::AdvToolBarButton15Click() {
+    m_web->AdvToolBarButton15Click();
+}

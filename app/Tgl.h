@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BrowserView;
+class DiaryPage;
 class DbGrid;
 class DocumentLibrary;
 class PersonnelRegister;
@@ -13,6 +14,7 @@ class QTabWidget;
 class QTreeWidget;
 class Ribbon;
 class StaffRegister;
+class WebPage;
 
 // The main window: a frameless window whose ribbon draws the caption bar, over the page control
 // with the six working pages. It builds the pages and the ribbon and holds the ribbon's
@@ -21,30 +23,34 @@ class StaffRegister;
 class Tgl : public QMainWindow {
     Q_OBJECT
 public:
-    // The design client size, which the window takes at the top-left corner when restored.
+    // The design client size, which the window takes at the top-left corner when restored, as
+    // far as the screen has room for it.
     static constexpr int DesignWidth = 977;
     static constexpr int DesignHeight = 743;
 
     explicit Tgl(QWidget *parent = nullptr);
     ~Tgl() override;
 
-    // The folder of the running program file, without a trailing separator, unless set.
+    // The folder of the data (db/, druki/, dane/, rodo/), without a trailing separator: the
+    // folder set by start-up, else the running program's folder.
     QString programFolder() const;
     // The tree files are looked up in the working folder: the current directory unless set.
     QString workingFile(const QString &fileName) const;
-    // For running the window over other folders than the program's own (tests).
+    // The data folder and the tree files' folder that start-up found (or a test's own).
     void setFolders(const QString &programFolder, const QString &workingFolder);
 
     // Binds the pages' lists to the data module's data sources, once the module exists.
     void bindDataSources();
 
-    // Makes the page with the given index (0 to 5) the visible working page.
+    // Makes the page with the given index (0 to 6) the visible working page.
     void showPage(int index);
-    // Points the browser page at the portal.
+    // Points the browser page at the portal, once the window is on screen.
     void loadPortal();
 
     DocumentLibrary *documents() const { return m_documents; }
     StaffRegister *staff() const { return m_staff; }
+    DiaryPage *diary() const { return m_diary; }
+    WebPage *web() const { return m_web; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -56,6 +62,7 @@ public:
     QWidget *akta;
     QWidget *TabSheet7;
     QWidget *TabSheet8;
+    QWidget *terminarz;
     QTreeWidget *TreeView1;
     QSplitter *Splitter1;
     DbGrid *DBGrid1;
@@ -96,6 +103,8 @@ private:
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
     PersonnelRegister *m_personnel;
+    DiaryPage *m_diary;
+    WebPage *m_web;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

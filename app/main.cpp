@@ -1,4 +1,6 @@
+#include "app/DataStart.h"
 #include "app/SlateClassico.h"
+#include "app/Startup.h"
 #include "app/Tgl.h"
 #include "contractors/Tdodajkontr.h"
 #include "data/Tdm.h"
@@ -10,6 +12,7 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "web/WebEngine.h"
 
 #include <QApplication>
 
@@ -26,13 +29,20 @@ template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *
 } // namespace
 
 int main(int argc, char **argv) {
-    // The browser engine shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngine::prepareProcess();
     QApplication application(argc, argv);
-    // The title of every error box.
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    prepareApplication(QCoreApplication::applicationDirPath());
+    // The user's data location is named after the program; the desktop entry after its id.
+    QApplication::setApplicationName(QStringLiteral("kompendor"));
+    QApplication::setDesktopFileName(QStringLiteral("pl.kompendor.Kompendor"));
 
     Command::run([&application] { SlateClassico::apply(application); });
+
+    // Before anything opens the files: one program per data folder, the files checked and
+    // older ones upgraded.
+    DataStart data(DataStart::locate());
+    if (!data.prepare())
+        return 1;
 
     // The forms live for the whole run and go in the reverse order of their making: the
     // dialogs, the data module, then the main window. A top-level main window owns its
@@ -64,6 +74,9 @@ int main(int argc, char **argv) {
     if (!created)
         return 1;
 
+    window->setFolders(data.folder().path(), data.folder().treeFolder());
     window->showMaximized();
+    // The day's copies are made once the window is up, from the event loop.
+    data.startBackup();
     return application.exec();
 }

@@ -40,7 +40,9 @@ struct Folder {
     QTemporaryDir dir;
 
     Folder() {
-        sqlite3 *db = newStaffDatabase(dir.path(), QStringLiteral(SQL_DIR "/kadrel.sql"));
+        QDir(dir.path()).mkpath(QStringLiteral("db"));
+        sqlite3 *db = newStaffFile(dir.filePath(QStringLiteral("db/kadrel.db")),
+                                   QStringLiteral(SQL_DIR "/kadrel.sql"));
         benchExec(db, "BEGIN");
         sqlite3_stmt *file = nullptr;
         sqlite3_prepare_v2(db,

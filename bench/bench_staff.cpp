@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -20,7 +19,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -28,40 +26,14 @@ namespace {
 constexpr int kEmployees = 10'000;
 constexpr int kEntriesPerKind = 100'000;
 
-// A program folder whose kadrel.db has the bundled schema and the rows of a large firm; the
-// entries belong to random employees, ten of each kind on average.
+// A program folder whose kadrel.db holds a large firm.
 struct Folder {
     QTemporaryDir dir;
 
     Folder() {
-        sqlite3 *db = newStaffDatabase(dir.path(), QStringLiteral(SQL_DIR "/kadrel.sql"));
-        benchExec(db, "BEGIN");
-        std::mt19937 random(2019);
-        std::uniform_int_distribution<int> employee(1, kEmployees);
-        std::uniform_int_distribution<int> day(0, 3000);
-        const auto date = [&] {
-            char text[32];
-            const int d = day(random);
-            std::snprintf(text, sizeof text, "'%04d-%02d-%02d'", 2018 + d / 365, 1 + d % 12,
-                          1 + d % 28);
-            return std::string(text);
-        };
-        for (int id = 1; id <= kEmployees; ++id)
-            benchExec(db, "INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, URLOP) VALUES "
-                          "('Pracownik " +
-                              std::to_string(id) + "', 'Stanowisko', " + date() + ", 26)");
-        for (int n = 0; n < kEntriesPerKind; ++n) {
-            benchExec(db, "INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (" +
-                              std::to_string(employee(random)) + ", " + date() + ", " + date() +
-                              ")");
-            benchExec(db, "INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (" +
-                              std::to_string(employee(random)) + ", " + date() + ", 'Spóźnienie')");
-            benchExec(db, "INSERT INTO urlopy (IDPrac, od, do) VALUES (" +
-                              std::to_string(employee(random)) + ", " + date() + ", " + date() +
-                              ")");
-        }
-        benchExec(db, "COMMIT");
-        sqlite3_close(db);
+        QDir(dir.path()).mkpath(QStringLiteral("db"));
+        writeLargeStaffFile(dir.filePath(QStringLiteral("db/kadrel.db")),
+                            QStringLiteral(SQL_DIR "/kadrel.sql"), kEmployees, kEntriesPerKind);
     }
 };
 

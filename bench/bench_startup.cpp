@@ -1,7 +1,8 @@
 // Start-up time: from the start of a process to the end of the main window's show sequence on
 // the bundled data, beside a bare Qt window with the same widgets and no data. Each iteration
-// starts this program again as a child in one of the two modes and times it until the child
-// reports that its window is shown.
+// starts this program again as a child in one of the modes and times it until the child reports
+// that its window is shown, with its resident memory at that moment. A third mode goes on until
+// the browser engine, started once the window is on screen, has been asked for the portal.
 #include "app/SlateClassico.h"
 #include "app/Tgl.h"
 #include "config.h"
@@ -15,9 +16,12 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "web/BrowserView.h"
+#include "web/WebEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QSplitter>
@@ -25,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,10 +47,26 @@
 namespace {
 
 const char *shellMode = "--child-shell";
+const char *portalMode = "--child-portal";
 const char *bareMode = "--child-bare";
 
-// The program's start-up as main() runs it, over the staged program folder.
-int runShell(QApplication &application) {
+// Tells the parent that the window is shown, with the resident memory of this process in kB.
+void reportShown() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    QByteArray resident = "0";
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                resident = line.mid(6).trimmed().split(' ').first();
+        }
+    }
+    std::printf("shown %s\n", resident.constData());
+    std::fflush(stdout);
+}
+
+// The program's start-up as main() runs it, over the staged program folder; with `portal`, on
+// until the browser has been asked for the portal.
+int runShell(QApplication &application, bool portal) {
     QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
     Command::run([&application] { SlateClassico::apply(application); });
     auto window = std::make_unique<Tgl>();
@@ -63,8 +84,16 @@ int runShell(QApplication &application) {
     const auto personnelFile = std::make_unique<Tdodakta>(window.get());
     const auto employment = std::make_unique<Tdodzatr>(window.get());
     window->showMaximized();
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
+    if (portal && window->crm->hasBrowser()) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &application, [&window] {
+            if (window->crm->browser())
+                QCoreApplication::quit();
+        });
+        poll.start(1);
+        QApplication::exec();
+    }
+    reportShown();
     return 0;
 }
 
@@ -101,13 +130,13 @@ int runBare(QApplication &) {
 #endif
     layout->addWidget(pages);
     window.showMaximized();
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
+    reportShown();
     return 0;
 }
 
 void startUp(benchmark::State &state, const char *mode) {
     const QString program = QCoreApplication::applicationFilePath();
+    double resident = 0;
     for (auto _ : state) {
         QProcess child;
         child.setWorkingDirectory(QStringLiteral(STAGE_DIR));
@@ -119,13 +148,22 @@ void startUp(benchmark::State &state, const char *mode) {
             break;
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        while (!child.canReadLine() && child.waitForReadyRead(1000)) {
+        }
+        resident += child.readLine().split(' ').value(1).trimmed().toDouble() / 1024;
         child.waitForFinished(60000);
     }
+    state.counters["resident_MiB"] =
+        benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
 
 BENCHMARK_CAPTURE(startUp, shell_on_bundled_data, shellMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(startUp, shell_until_portal_asked, portalMode)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
@@ -135,12 +173,14 @@ BENCHMARK_CAPTURE(startUp, bare_window_same_widgets, bareMode)
     ->MinTime(3.0);
 
 int main(int argc, char **argv) {
-    if (argc == 2 &&
-        (std::strcmp(argv[1], shellMode) == 0 || std::strcmp(argv[1], bareMode) == 0)) {
+    const auto mode = [&](const char *name) {
+        return argc == 2 && std::strcmp(argv[1], name) == 0;
+    };
+    if (mode(shellMode) || mode(portalMode) || mode(bareMode)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        WebEngine::prepareProcess();
         QApplication application(argc, argv);
-        return std::strcmp(argv[1], shellMode) == 0 ? runShell(application) : runBare(application);
+        return mode(bareMode) ? runBare(application) : runShell(application, mode(portalMode));
     }
     QCoreApplication core(argc, argv);
     benchmark::Initialize(&argc, argv);

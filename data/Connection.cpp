@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 
 Connection::Connection(const QString &name, QObject *parent)
     : QObject(parent) {
@@ -13,7 +14,11 @@ Connection::Connection(const QString &name, QObject *parent)
 }
 
 Connection::~Connection() {
-    disconnect();
+    try {
+        disconnect();
+    } catch (const std::exception &error) {
+        qWarning("%s: %s", qPrintable(name()), error.what());
+    }
 }
 
 void Connection::setDatabase(const QString &path) {

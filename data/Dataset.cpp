@@ -17,14 +17,24 @@ bool isNull(const QVariant &value) {
     return !value.isValid() || value.isNull();
 }
 
+bool same(const QVariant &a, const QVariant &b) {
+    return isNull(a) ? isNull(b) : !isNull(b) && a == b;
+}
+
 // An empty text value is kept as NULL where the file would store it so.
-void normalize(std::vector<QVariant> &values, const std::vector<Field> &fields) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        const FieldKind kind = fields[i].kind;
-        if ((kind == FieldKind::Memo && values[i].toString().isEmpty()) ||
-            (kind == FieldKind::Blob && values[i].toByteArray().isEmpty()))
-            values[i] = QVariant();
-    }
+QVariant normalized(const QVariant &value, const Field &field) {
+    if ((field.kind == FieldKind::Memo && value.toString().isEmpty()) ||
+        (field.kind == FieldKind::Blob && value.toByteArray().isEmpty()))
+        return {};
+    return value;
+}
+
+std::vector<StoredValue> storedValues(const char *row, const std::vector<Field> &fields) {
+    std::vector<StoredValue> result;
+    result.reserve(fields.size());
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i)
+        result.push_back(PackedRow::stored(row, fields, i));
+    return result;
 }
 
 } // namespace
@@ -128,12 +138,29 @@ void Dataset::readRows(sqlite3_stmt *stmt, int code) {
     PackedRow::Builder builder(m_fields);
     for (; code == SQLITE_ROW; code = sqlite3_step(stmt)) {
         for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+            StoredValue stored;
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
                 builder.addNull();
-            } else {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                builder.addText({text, static_cast<size_t>(sqlite3_column_bytes(stmt, c))});
+                continue;
+            case SQLITE_INTEGER:
+                stored = StoredValue::number(static_cast<qint64>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                stored = StoredValue::number(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                stored.type = StoredValue::Type::Text;
+                break;
+            default:
+                stored.type = StoredValue::Type::Blob;
+                break;
             }
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            const int size = sqlite3_column_bytes(stmt, c);
+            if (stored.type == StoredValue::Type::Text || stored.type == StoredValue::Type::Blob)
+                stored.bytes = QByteArray::fromRawData(text, size);
+            builder.addRead(stored, {text, static_cast<size_t>(size)});
         }
         m_store.push_back(builder.finish());
     }
@@ -177,9 +204,14 @@ void Dataset::openFrom(sqlite3_stmt *stmt, int firstStep) {
     detailsAfterChange();
 }
 
+// Closing drops whatever is pending, here and in the details, and writes nothing: a record
+// pending in a grid when the program ends is not saved.
 void Dataset::close() {
     if (!isOpen())
         return;
+    for (DataSource *source : m_sources)
+        for (Dataset *detail : source->details())
+            detail->dropPending();
     emit aboutToBeReset();
     m_state = State::Closed;
     m_visible.clear();
@@ -428,8 +460,13 @@ void Dataset::postInsert() {
     prepareWriter();
     std::vector<QVariant> values = m_pending;
     m_writer.applyDefaults(values);
-    normalize(values, m_fields);
-    m_writer.insert(values);
+    std::vector<StoredValue> stored;
+    stored.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = normalized(values[i], m_fields[i]);
+        stored.push_back(m_fields[i].toStored(values[i]));
+    }
+    m_writer.insert(stored);
     const int autoNumber = m_writer.autoNumberField();
     if (autoNumber >= 0 && (isNull(values[static_cast<size_t>(autoNumber)]) ||
                             values[static_cast<size_t>(autoNumber)].toLongLong() == 0)) {
@@ -459,14 +496,32 @@ void Dataset::postInsert() {
     }
 }
 
+// Every column is written, but one whose value the edit left as it was read goes back exactly
+// as the file held it: a kind that cannot hold it (a rounded REAL, an integer in a text
+// column, a date with a time of day) would otherwise change it on the way.
 void Dataset::postEdit() {
     prepareWriter();
     const size_t current = static_cast<size_t>(m_cursor);
-    const std::vector<QVariant> stored = PackedRow::values(m_visible[current], m_fields);
-    std::vector<QVariant> values = m_pending;
-    normalize(values, m_fields);
-    m_writer.update(stored, values, m_updateMode == UpdateMode::ChangedColumns);
-    PackedRow::Ptr packed = PackedRow::pack(m_fields, values);
+    const char *old = m_visible[current];
+    const std::vector<StoredValue> stored = storedValues(old, m_fields);
+    std::vector<StoredValue> written(m_fields.size());
+    PackedRow::Builder builder(m_fields);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const int column = static_cast<int>(i);
+        const QVariant before = PackedRow::value(old, m_fields, column);
+        if (same(m_pending[i], before)) {
+            written[i] = stored[i];
+            builder.add(before);
+            if (PackedRow::keepsStored(old, column))
+                builder.keepStored(stored[i]);
+        } else {
+            const QVariant value = normalized(m_pending[i], m_fields[i]);
+            written[i] = m_fields[i].toStored(value);
+            builder.add(value);
+        }
+    }
+    m_writer.update(stored, written, m_updateMode == UpdateMode::ChangedColumns);
+    PackedRow::Ptr packed = builder.finish();
     Row row = packed.get();
     const size_t at = storeIndexOf(m_visible[current]);
     m_visible[current] = row;
@@ -511,6 +566,13 @@ void Dataset::cancel() {
     detailsAfterChange();
 }
 
+void Dataset::dropPending() {
+    for (DataSource *source : m_sources)
+        for (Dataset *detail : source->details())
+            detail->dropPending();
+    cancel();
+}
+
 void Dataset::cancelUpdates() {
     cancel();
     if (isOpen())
@@ -528,7 +590,7 @@ void Dataset::remove() {
     detailsBeforeChange();
     prepareWriter();
     const size_t current = static_cast<size_t>(m_cursor);
-    m_writer.remove(PackedRow::values(m_visible[current], m_fields));
+    m_writer.remove(storedValues(m_visible[current], m_fields));
     const bool wasEditing = m_state == State::Editing;
     emit rowAboutToBeRemoved(m_cursor);
     const size_t at = storeIndexOf(m_visible[current]);

@@ -53,6 +53,7 @@ public:
     bool storesMasterFirst() const { return m_storesMasterFirst; }
 
     void open();
+    // Drops the rows and any pending record, posting nothing.
     void close();
     // Replaces the query text and opens the dataset on it; `parameters` are bound as texts.
     void reopen(const QString &sql, const QStringList &parameters = {});
@@ -116,6 +117,8 @@ private:
     void beginNew(bool atEnd);
     void postInsert();
     void postEdit();
+    // Cancels the pending records of the details, then its own.
+    void dropPending();
     void setState(State state);
     void setCursor(int row);
 

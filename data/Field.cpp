@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -46,7 +47,15 @@ bool parseWhole(std::string_view text, qint64 &out) {
     auto [end, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || end != last)
         return false;
-    out = negative ? -static_cast<qint64>(value) : static_cast<qint64>(value);
+    // The magnitude of the smallest number is one above the largest, so it is not negated.
+    constexpr quint64 largest = std::numeric_limits<qint64>::max();
+    if (value > largest + (negative ? 1 : 0))
+        return false;
+    if (negative)
+        out =
+            value == largest + 1 ? std::numeric_limits<qint64>::min() : -static_cast<qint64>(value);
+    else
+        out = static_cast<qint64>(value);
     return true;
 }
 
@@ -56,6 +65,51 @@ bool parseReal(std::string_view text, double &out) {
     return ok;
 }
 
+// Whether a whole number fits a column of `kind`.
+bool fits(qint64 value, FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Int16:
+        return value >= std::numeric_limits<qint16>::min() &&
+               value <= std::numeric_limits<qint16>::max();
+    case FieldKind::Int32:
+        return value >= std::numeric_limits<qint32>::min() &&
+               value <= std::numeric_limits<qint32>::max();
+    default:
+        return true;
+    }
+}
+
+// A whole number assigned as a number of any type; false when it has a fraction or is out of
+// the 64-bit range, which Qt's own conversion would round or turn into another number.
+bool wholeNumber(const QVariant &value, qint64 &out) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double real = value.toDouble();
+        // 2^63 is exact as a double; the range is [-2^63, 2^63).
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(real) || std::trunc(real) != real || real < -limit || real >= limit)
+            return false;
+        out = static_cast<qint64>(real);
+        return true;
+    }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong number = value.toULongLong();
+        if (number > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return false;
+        out = static_cast<qint64>(number);
+        return true;
+    }
+    default: {
+        bool ok = false;
+        out = value.toLongLong(&ok);
+        return ok;
+    }
+    }
+}
+
+// Stored values of a 16- or 32-bit column are cut to its width as they are read.
 QVariant narrow(qint64 value, FieldKind kind) {
     switch (kind) {
     case FieldKind::Int16:
@@ -111,6 +165,41 @@ QDateTime readDayNumber(std::string_view text) {
     const double whole = std::floor(days);
     const qint64 msecs = std::llround((days - whole) * 86400000.0);
     return utc(kZeroDate.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
+}
+
+// Appends `value` as `width` digits, padded with zeros.
+void appendDigits(QByteArray &out, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, width);
+}
+
+// The layouts YYYY-MM-DD, HH:MM:SS and both with a space between.
+QByteArray dateText(QDate date) {
+    if (date.year() < 0 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    QByteArray out;
+    out.reserve(19);
+    appendDigits(out, date.year(), 4);
+    out.append('-');
+    appendDigits(out, date.month(), 2);
+    out.append('-');
+    appendDigits(out, date.day(), 2);
+    return out;
+}
+
+QByteArray timeText(QTime time) {
+    QByteArray out;
+    out.reserve(8);
+    appendDigits(out, time.hour(), 2);
+    out.append(':');
+    appendDigits(out, time.minute(), 2);
+    out.append(':');
+    appendDigits(out, time.second(), 2);
+    return out;
 }
 
 QString text(const QVariant &value) {
@@ -284,13 +373,12 @@ QVariant Field::convert(const QVariant &value) const {
     case FieldKind::Int32:
     case FieldKind::Int64: {
         bool ok = false;
-        qint64 number = isString ? trimmed.toLongLong(&ok) : value.toLongLong(&ok);
-        if (!ok && !isString && value.canConvert<double>()) {
-            const double real = value.toDouble(&ok);
-            number = static_cast<qint64>(real);
-            ok = ok && std::trunc(real) == real;
-        }
-        if (!ok)
+        qint64 number = 0;
+        if (isString)
+            number = trimmed.toLongLong(&ok);
+        else
+            ok = wholeNumber(value, number);
+        if (!ok || !fits(number, kind))
             invalid(QStringLiteral("integer"), value, name);
         return narrow(number, kind);
     }
@@ -359,6 +447,42 @@ QVariant Field::convert(const QVariant &value) const {
         if (kind == FieldKind::Time)
             return stamp.time();
         return stamp;
+    }
+    }
+    return {};
+}
+
+StoredValue Field::toStored(const QVariant &value) const {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (kind) {
+    case FieldKind::Boolean:
+        return StoredValue::text(value.toBool() ? QByteArrayLiteral("Y") : QByteArrayLiteral("N"));
+    case FieldKind::Int16:
+    case FieldKind::Int32:
+    case FieldKind::Int64:
+        return StoredValue::number(static_cast<qint64>(value.toLongLong()));
+    case FieldKind::Real:
+        return StoredValue::number(value.toDouble());
+    case FieldKind::Text:
+        return StoredValue::text(value.toString().toUtf8());
+    case FieldKind::Memo: {
+        const QString text = value.toString();
+        return text.isEmpty() ? StoredValue() : StoredValue::text(text.toUtf8());
+    }
+    case FieldKind::Bytes:
+        return StoredValue::blob(value.toByteArray());
+    case FieldKind::Blob: {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.isEmpty() ? StoredValue() : StoredValue::blob(bytes);
+    }
+    case FieldKind::Date:
+        return StoredValue::text(dateText(value.toDate()));
+    case FieldKind::Time:
+        return StoredValue::text(timeText(value.toTime()));
+    case FieldKind::DateTime: {
+        const QDateTime stamp = value.toDateTime();
+        return StoredValue::text(dateText(stamp.date()) + ' ' + timeText(stamp.time()));
     }
     }
     return {};

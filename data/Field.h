@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/StoredValue.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +39,8 @@ struct Field {
     QVariant fromText(std::string_view text) const;
     // A value assigned by code or typed by the user, converted to this kind (throws DbError).
     QVariant convert(const QVariant &value) const;
+    // How a value of this kind is written to the file.
+    StoredValue toStored(const QVariant &value) const;
 };
 
 // The reading rules for stored dates and times; an unreadable or zero value gives an invalid

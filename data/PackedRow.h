@@ -9,9 +9,14 @@
 #include <string_view>
 #include <vector>
 
-// One stored row in a single allocation: an end offset per value (the top bit marks NULL)
-// followed by the values, texts as UTF-8, numbers, dates and times as eight bytes.
-// Keeps a million-row table close to the size of its text.
+// One stored row in a single allocation: an end offset per value (the top bit marks NULL, the
+// next one a kept file value) followed by the values, texts as UTF-8, numbers, dates and times
+// as eight bytes. Keeps a million-row table close to the size of its text.
+//
+// A value read from the file that its column's kind would not write back the same (a REAL that
+// its text rounds, an integer in a text column, an empty TEXT, a date with a time of day) also
+// keeps the file's own value behind its own, so that an unchanged column is written back as it
+// was read.
 namespace PackedRow {
 
 struct Free {
@@ -25,8 +30,11 @@ public:
     explicit Builder(const std::vector<Field> &fields);
 
     void addNull();
-    void addText(std::string_view utf8);
     void add(const QVariant &value);
+    // A value as the file holds it, with its text as SQLite's text accessor gives it.
+    void addRead(const StoredValue &stored, std::string_view text);
+    // Keeps `stored` as the file's value of the value added last.
+    void keepStored(const StoredValue &stored);
     Ptr finish();
 
 private:
@@ -44,5 +52,10 @@ bool isNull(const char *row, int column);
 std::string_view bytes(const char *row, int columns, int column);
 QVariant value(const char *row, const std::vector<Field> &fields, int column);
 std::vector<QVariant> values(const char *row, const std::vector<Field> &fields);
+// Whether the file's value of `column` is kept beside the row's own.
+bool keepsStored(const char *row, int column);
+// The value the file holds for `column`: the kept one, else the row's value as its kind
+// writes it.
+StoredValue stored(const char *row, const std::vector<Field> &fields, int column);
 
 } // namespace PackedRow

@@ -3,7 +3,6 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -149,54 +148,23 @@ sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text) {
     return stmt;
 }
 
-void TableWriter::bind(sqlite3_stmt *stmt, int index, const QVariant &value, const Field &field) {
-    auto bindText = [&](const QByteArray &text) {
-        sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    };
-    if (!value.isValid() || value.isNull()) {
+void TableWriter::bind(sqlite3_stmt *stmt, int index, const StoredValue &value) {
+    const auto size = static_cast<int>(value.bytes.size());
+    switch (value.type) {
+    case StoredValue::Type::Null:
         sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (field.kind) {
-    case FieldKind::Boolean:
-        bindText(value.toBool() ? QByteArrayLiteral("Y") : QByteArrayLiteral("N"));
         break;
-    case FieldKind::Int16:
-    case FieldKind::Int32:
-    case FieldKind::Int64:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case StoredValue::Type::Integer:
+        sqlite3_bind_int64(stmt, index, value.integer);
         break;
-    case FieldKind::Real:
-        sqlite3_bind_double(stmt, index, value.toDouble());
+    case StoredValue::Type::Real:
+        sqlite3_bind_double(stmt, index, value.real);
         break;
-    case FieldKind::Text:
-        bindText(value.toString().toUtf8());
+    case StoredValue::Type::Text:
+        sqlite3_bind_text(stmt, index, value.bytes.constData(), size, SQLITE_TRANSIENT);
         break;
-    case FieldKind::Memo:
-        if (value.toString().isEmpty())
-            sqlite3_bind_null(stmt, index);
-        else
-            bindText(value.toString().toUtf8());
-        break;
-    case FieldKind::Bytes:
-    case FieldKind::Blob: {
-        const QByteArray bytes = value.toByteArray();
-        if (bytes.isEmpty() && field.kind == FieldKind::Blob)
-            sqlite3_bind_null(stmt, index);
-        else
-            sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
-                              SQLITE_TRANSIENT);
-        break;
-    }
-    case FieldKind::Date:
-        bindText(value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
-        break;
-    case FieldKind::Time:
-        bindText(value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8());
-        break;
-    case FieldKind::DateTime:
-        bindText(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
+    case StoredValue::Type::Blob:
+        sqlite3_bind_blob(stmt, index, value.bytes.constData(), size, SQLITE_TRANSIENT);
         break;
     }
 }
@@ -250,7 +218,7 @@ void TableWriter::applyDefaults(std::vector<QVariant> &values) {
     m_connection->throwError(code);
 }
 
-void TableWriter::insert(const std::vector<QVariant> &values) {
+void TableWriter::insert(const std::vector<StoredValue> &values) {
     QStringList names, marks;
     for (const Column &column : m_columns) {
         names << column.name;
@@ -260,17 +228,16 @@ void TableWriter::insert(const std::vector<QVariant> &values) {
                                                  .arg(m_table, names.join(u','), marks.join(u',')));
     int index = 1;
     for (const Column &column : m_columns)
-        bind(stmt, index++, values[column.field], m_fields[column.field]);
+        bind(stmt, index++, values[column.field]);
     run(stmt);
 }
 
-QString TableWriter::whereClause(const std::vector<QVariant> &stored,
+QString TableWriter::whereClause(const std::vector<StoredValue> &stored,
                                  std::vector<int> &boundKeys) const {
     QStringList terms;
     for (int key : m_keys) {
         const Column &column = m_columns[key];
-        const QVariant &v = stored[column.field];
-        if (!v.isValid() || v.isNull()) {
+        if (stored[column.field].type == StoredValue::Type::Null) {
             terms << column.name + QStringLiteral(" IS NULL ");
         } else {
             terms << column.name + QStringLiteral("=?");
@@ -280,13 +247,12 @@ QString TableWriter::whereClause(const std::vector<QVariant> &stored,
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-void TableWriter::update(const std::vector<QVariant> &stored, const std::vector<QVariant> &values,
-                         bool changedOnly) {
+void TableWriter::update(const std::vector<StoredValue> &stored,
+                         const std::vector<StoredValue> &values, bool changedOnly) {
     std::vector<const Column *> written;
     QStringList assignments;
     for (const Column &column : m_columns) {
-        if (changedOnly && stored[column.field] == values[column.field] &&
-            stored[column.field].isNull() == values[column.field].isNull())
+        if (changedOnly && stored[column.field] == values[column.field])
             continue;
         written.push_back(&column);
         assignments << column.name + QStringLiteral("=?");
@@ -299,18 +265,18 @@ void TableWriter::update(const std::vector<QVariant> &stored, const std::vector<
         m_update, QStringLiteral("UPDATE %1 SET %2").arg(m_table, assignments.join(u',')) + where);
     int index = 1;
     for (const Column *column : written)
-        bind(stmt, index++, values[column->field], m_fields[column->field]);
+        bind(stmt, index++, values[column->field]);
     for (int key : boundKeys)
-        bind(stmt, index++, stored[m_columns[key].field], m_fields[m_columns[key].field]);
+        bind(stmt, index++, stored[m_columns[key].field]);
     run(stmt);
 }
 
-void TableWriter::remove(const std::vector<QVariant> &stored) {
+void TableWriter::remove(const std::vector<StoredValue> &stored) {
     std::vector<int> boundKeys;
     const QString where = whereClause(stored, boundKeys);
     sqlite3_stmt *stmt = statement(m_delete, QStringLiteral("DELETE FROM %1").arg(m_table) + where);
     int index = 1;
     for (int key : boundKeys)
-        bind(stmt, index++, stored[m_columns[key].field], m_fields[m_columns[key].field]);
+        bind(stmt, index++, stored[m_columns[key].field]);
     run(stmt);
 }

@@ -27,13 +27,15 @@ public:
 
     // Gives the NULL columns that have a default in the table their default value.
     void applyDefaults(std::vector<QVariant> &values);
-    void insert(const std::vector<QVariant> &values);
+    // The values are given per field, as the file is to hold them.
+    void insert(const std::vector<StoredValue> &values);
     // Index of the field that SQLite numbers on insert, or -1.
     int autoNumberField() const { return m_autoNumber; }
-    // `changedOnly`: write only the columns whose value differs from the stored row.
-    void update(const std::vector<QVariant> &stored, const std::vector<QVariant> &values,
+    // `stored`: the row as the file holds it, which locates it. `changedOnly`: write only the
+    // columns whose value differs from it.
+    void update(const std::vector<StoredValue> &stored, const std::vector<StoredValue> &values,
                 bool changedOnly);
-    void remove(const std::vector<QVariant> &stored);
+    void remove(const std::vector<StoredValue> &stored);
 
 private:
     struct Column {
@@ -48,8 +50,8 @@ private:
     };
 
     sqlite3_stmt *statement(Statement &cache, const QString &text);
-    void bind(sqlite3_stmt *stmt, int index, const QVariant &value, const Field &field);
-    QString whereClause(const std::vector<QVariant> &stored, std::vector<int> &boundKeys) const;
+    static void bind(sqlite3_stmt *stmt, int index, const StoredValue &value);
+    QString whereClause(const std::vector<StoredValue> &stored, std::vector<int> &boundKeys) const;
     void run(sqlite3_stmt *stmt);
 
     Connection *m_connection;

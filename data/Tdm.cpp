@@ -4,6 +4,8 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 
+#include <exception>
+
 Tdm *dm = nullptr;
 
 namespace {
@@ -64,9 +66,16 @@ Tdm::Tdm(QObject *parent)
     qzatr->setStoresMasterFirst(true);
 }
 
+// Nothing is saved at exit: closing drops pending records. A failure while closing is only
+// reported, since no exception may leave a destructor.
 Tdm::~Tdm() {
-    for (Connection *connection : {ZConnection1, ZConnection4, ZConnection3, Zkompd})
-        connection->disconnect();
+    for (Connection *connection : {ZConnection1, ZConnection4, ZConnection3, Zkompd}) {
+        try {
+            connection->disconnect();
+        } catch (const std::exception &error) {
+            qWarning("%s: %s", qPrintable(connection->name()), error.what());
+        }
+    }
 }
 
 void Tdm::setDatabaseFolder(const QString &programFolder) {

@@ -28,6 +28,23 @@ QString decodeText(const QByteArray &bytes) {
     return ansi.decode(bytes);
 }
 
+// Adds a node `level` deep as the last child of the last node placed one level up, or as the
+// last top-level node. The reader has checked the level against the node before; this step
+// still indexes only what it has checked itself, placing a node deeper than any parent one
+// below the deepest.
+void place(QTreeWidget *tree, std::vector<QTreeWidgetItem *> &ancestors, qsizetype level,
+           const QString &caption) {
+    const size_t depth = std::min(size_t(level), ancestors.size());
+    auto *item = new QTreeWidgetItem(QStringList{caption});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (depth == 0)
+        tree->addTopLevelItem(item);
+    else
+        ancestors[depth - 1]->addChild(item);
+    ancestors.resize(depth + 1);
+    ancestors[depth] = item;
+}
+
 } // namespace
 
 void loadCategoryTreeFromBytes(QTreeWidget *tree, const QByteArray &bytes) {
@@ -62,14 +79,7 @@ void loadCategoryTreeFromBytes(QTreeWidget *tree, const QByteArray &bytes) {
             throw DbError(QStringLiteral("Invalid level (%1) for item \"%2\"")
                               .arg(QString::number(level), caption));
         }
-        auto *item = new QTreeWidgetItem(QStringList{caption});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        if (level == 0)
-            tree->addTopLevelItem(item);
-        else
-            ancestors[level - 1]->addChild(item);
-        ancestors.resize(level + 1);
-        ancestors[level] = item;
+        place(tree, ancestors, level, caption);
     }
 }
 

@@ -4,7 +4,8 @@
 
 // A category tree that tells a mouse click from other changes of its selection: `clicked` is
 // emitted when a left click anywhere in the tree (a node, an expand button, empty space) has
-// taken effect, never for a move with the keyboard.
+// taken effect, never for a move with the keyboard. Dotted lines connect each node to its
+// parent and its siblings, with a plus or minus box on every node that has children.
 class CategoryTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ signals:
     void mouseClicked();
 
 protected:
+    void drawBranches(QPainter *painter, const QRect &rect,
+                      const QModelIndex &index) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

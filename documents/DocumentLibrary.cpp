@@ -5,21 +5,19 @@
 #include "data/DbError.h"
 #include "data/Tdm.h"
 #include "documents/CategoryTreeWidget.h"
+#include "documents/DocumentOpener.h"
 #include "documents/Tszukajdok.h"
 #include "ui/Command.h"
 #include "ui/DbGrid.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSplitter>
-#include <QUrl>
 
 namespace {
 
@@ -71,7 +69,8 @@ DocumentLibrary::DocumentLibrary(QWidget *page0, QWidget *page5, std::function<v
                                  QObject *parent)
     : QObject(parent)
     , m_showPage(std::move(showPage))
-    , m_programFolder(QCoreApplication::applicationDirPath()) {
+    , m_programFolder(QCoreApplication::applicationDirPath())
+    , m_opener(new DocumentOpener(this)) {
     setObjectName(QStringLiteral("DocumentLibrary"));
     buildPage0(page0);
     buildPage5(page5);
@@ -177,7 +176,7 @@ void DocumentLibrary::AdvToolBarButton2Click() {
     searchByName(dm->qdok, asciiLower(szukajdok->Edit1->text()));
     m_showPage(0);
     if (dm->qdok->recordCount() == 0) {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::NoIcon, Command::title(),
                         QStringLiteral("Nie znalazłem żadnego dokumentu"), QMessageBox::Ok,
                         DBGrid1->window());
         box.exec();
@@ -196,21 +195,25 @@ QString DocumentLibrary::documentPath(const QString &programFolder, const QStrin
     QString folder = QDir::toNativeSeparators(programFolder);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    QString tail = root + patch.toString() + nazwa.toString();
-    if (QDir::separator() == u'/')
-        tail.replace(u'\\', u'/');
-    return folder + tail;
+    const auto local = [](QString path) {
+        if (QDir::separator() == u'/')
+            path.replace(u'\\', u'/');
+        return path;
+    };
+    const QString path = folder + local(root + patch.toString() + nazwa.toString());
+
+    // The folder and the name come from the base's rows; they must not lead the desktop to a
+    // file outside the base's own folder (through ".." to a system file or a program).
+    const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder + local(root)));
+    if (!QDir::cleanPath(QDir::fromNativeSeparators(path)).startsWith(base + u'/'))
+        throw DbError(QStringLiteral("Dokument „%1” nie zostanie otwarty, bo jego ścieżka "
+                                     "prowadzi poza folder bazy dokumentów.")
+                          .arg(patch.toString() + nazwa.toString()));
+    return path;
 }
 
 void DocumentLibrary::openDocument(const QString &root, const Dataset *documents) {
-    const QUrl url = QUrl::fromLocalFile(documentPath(m_programFolder, root, documents));
-    if (QDesktopServices::openUrl(url))
-        return;
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Platform plugins without desktop integration (offscreen, minimal, eglfs) open nothing;
-    // the desktop's own opener still can.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
-#endif
+    m_opener->open(documentPath(m_programFolder, root, documents));
 }
 
 void DocumentLibrary::DBGrid1DblClick() {

@@ -7,6 +7,7 @@
 
 class Dataset;
 class DbGrid;
+class DocumentOpener;
 class QSplitter;
 class QTreeWidget;
 class QWidget;
@@ -71,4 +72,5 @@ private:
 
     std::function<void(int)> m_showPage;
     QString m_programFolder;
+    DocumentOpener *m_opener;
 };

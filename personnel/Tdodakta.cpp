@@ -61,13 +61,13 @@ Tdodakta::Tdodakta(QWidget *parent)
     , TabWojsko(newTab(PageControl1, QStringLiteral("TabWojsko"), QStringLiteral("Wojsko")))
     , TabInne(newTab(PageControl1, QStringLiteral("TabInne"), QStringLiteral("Inne")))
     , PageControlEdukacja(new QTabWidget(TabEdukacja))
-    , pickerDataUrodz(new DbDatePicker(TabDanePodst))
+    , pickerDataUrodz(nullptr)
     , hintNip(nullptr)
     , hintPesel(nullptr)
     , memoWykszUzup(nullptr)
     , memoKursy(nullptr)
     , memoStudiaPod(nullptr)
-    , DBGridZatr(new DbGrid(TabZatrudnienie))
+    , DBGridZatr(nullptr)
     , btnDodajZatr(nullptr)
     , btnEdytujZatr(nullptr)
     , btnUsunZatr(nullptr) {
@@ -106,6 +106,8 @@ void Tdodakta::buildBasicTab() {
     addEdit(grid, 2, 1, QStringLiteral("IMIONARODZ"), QStringLiteral("Imiona rodziców"));
     addEdit(grid, 2, 2, QStringLiteral("NAZWISKORODMATKI"),
             QStringLiteral("Nazwisko rodowe matki"));
+    // Made in the order of the form, which is the order of the Tab key.
+    pickerDataUrodz = new DbDatePicker(TabDanePodst);
     pickerDataUrodz->setObjectName(QStringLiteral("pickerDataUrodz"));
     grid->addWidget(addLabel(QStringLiteral("Data urodzenia"), pickerDataUrodz), 4, 0);
     grid->addWidget(pickerDataUrodz, 5, 0);
@@ -168,6 +170,7 @@ void Tdodakta::buildHistoryTab() {
                                    [this] { btnEdytujZatrClick(); });
     btnUsunZatr = bar->addButton(QStringLiteral("btnUsunZatr"), QStringLiteral("Usuń"),
                                  [this] { btnUsunZatrClick(); });
+    DBGridZatr = new DbGrid(TabZatrudnienie);
     DBGridZatr->setObjectName(QStringLiteral("DBGridZatr"));
     DBGridZatr->setAccessibleName(QStringLiteral("Zatrudnienie"));
     DBGridZatr->setColumns({{QStringLiteral("PRACODAWCA"), QString(), 300},

@@ -54,8 +54,9 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
                                          [this] { btnEdytujPracClick(); });
     btnUsunPrac = m_pracBar->addButton(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
                                        [this] { btnUsunPracClick(); });
-    // A double click opens the employee as "Edytuj" does.
-    connect(DBGridPrac, &DbGrid::doubleClicked, this, [this] { DBGridPracDblClick(); });
+    // A double click on an employee's row opens it as "Edytuj" does; one on a column divider
+    // only fits the column.
+    connect(DBGridPrac, &DbGrid::rowDoubleClicked, this, [this] { DBGridPracDblClick(); });
 
     PageControlWpisy->setObjectName(QStringLiteral("PageControlWpisy"));
     PageControlWpisy->setAccessibleName(QStringLiteral("Wpisy pracownika"));

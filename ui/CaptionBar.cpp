@@ -2,11 +2,13 @@
 
 #include "ui/Ribbon.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
@@ -107,14 +109,29 @@ QToolButton *CaptionBar::captionButton(const QString &name, const QString &capti
 
 void CaptionBar::toggleMaximized() {
     QWidget *target = window();
-    if (target->isMaximized())
+    if (isWindowMaximized())
         target->showNormal();
     else
         target->showMaximized();
 }
 
+// Without a window manager a window asked to be maximised keeps its size, while Qt reports
+// it maximised all the same; only its size tells.
+bool CaptionBar::isWindowMaximized() const {
+    const QWidget *target = window();
+    if (!target->isMaximized())
+        return false;
+    const QScreen *screen = target->screen();
+    if (!screen)
+        return true;
+    // One pixel of slack for the rounding of a scaled screen.
+    const QSize available = screen->availableGeometry().size() - QSize(1, 1);
+    const QSize size = target->frameGeometry().size();
+    return size.width() >= available.width() && size.height() >= available.height();
+}
+
 void CaptionBar::updateMaximizeButton() {
-    const bool maximized = window()->isMaximized();
+    const bool maximized = isWindowMaximized();
     const QString caption = maximized ? tr("Przywróć") : tr("Maksymalizuj");
     m_maximize->setAccessibleName(caption);
     m_maximize->setToolTip(caption);
@@ -130,25 +147,51 @@ void CaptionBar::showEvent(QShowEvent *event) {
         m_watchedWindow = window();
         m_watchedWindow->installEventFilter(this);
     }
+    // Whether the window fills its screen depends on the screen it is on.
+    if (QWindow *handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &CaptionBar::updateMaximizeButton,
+                Qt::UniqueConnection);
     updateMaximizeButton();
 }
 
 bool CaptionBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+    if (watched == m_watchedWindow &&
+        (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize))
         updateMaximizeButton();
     return QWidget::eventFilter(watched, event);
 }
 
+// A press only arms the move: handing the window to the window manager at once would take
+// the pointer from a double click.
 void CaptionBar::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && !window()->isMaximized()) {
-        if (QWindow *handle = window()->windowHandle())
-            handle->startSystemMove();
-    }
-    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_dragFrom = event->globalPosition();
+    event->accept();
 }
 
+void CaptionBar::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_dragFrom || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPointF moved = event->globalPosition() - *m_dragFrom;
+    if (moved.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragFrom.reset();
+    if (isWindowMaximized())
+        return;
+    if (QWindow *handle = window()->windowHandle())
+        handle->startSystemMove();
+    emit windowMoveStarted();
+}
+
+void CaptionBar::mouseReleaseEvent(QMouseEvent *event) {
+    m_dragFrom.reset();
+    event->accept();
+}
+
+// The second press of a double click never starts a move.
 void CaptionBar::mouseDoubleClickEvent(QMouseEvent *event) {
+    m_dragFrom.reset();
+    event->accept();
     if (event->button() == Qt::LeftButton)
         toggleMaximized();
-    QWidget::mouseDoubleClickEvent(event);
 }

@@ -9,6 +9,24 @@
 
 namespace Command {
 
+namespace {
+
+QString &applicationTitle() {
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+void setTitle(const QString &title) {
+    applicationTitle() = title;
+}
+
+QString title() {
+    const QString &title = applicationTitle();
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
 QString withFullStop(const QString &message) {
     if (!message.isEmpty() && message.back() > u'.')
         return message + u'.';
@@ -16,8 +34,8 @@ QString withFullStop(const QString &message) {
 }
 
 void showError(const QString &message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    withFullStop(message), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, title(), withFullStop(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 

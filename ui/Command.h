@@ -14,6 +14,11 @@ namespace Command {
 // Runs `work`; returns false when it failed (the error has been shown).
 bool run(const std::function<void()> &work);
 
+// The application's title, which every message box of the program carries; until it is set,
+// the application's display name.
+void setTitle(const QString &title);
+QString title();
+
 // The message box of the default handler: error icon, the application's title, and a full
 // stop added when the last character's code is above that of ".".
 void showError(const QString &message);

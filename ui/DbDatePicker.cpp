@@ -26,7 +26,6 @@ DbDatePicker::DbDatePicker(QWidget *parent)
     setMinimumDateTime(kEmpty);
     setSpecialValueText(QStringLiteral(" "));
     setDateTime(QDateTime::currentDateTime());
-    calendarWidget()->installEventFilter(this);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!m_link->isShowing())
             m_link->userChanged();
@@ -98,13 +97,25 @@ void DbDatePicker::keyPressEvent(QKeyEvent *event) {
         }
     }
     QDateTimeEdit::keyPressEvent(event);
+    turnCalendarToToday();
 }
 
-// The calendar of an empty picker opens on today's month, not on the blank's.
-bool DbDatePicker::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == calendarWidget() && event->type() == QEvent::Show && isEmpty()) {
+// Not from day to month to year: a form's fields are one Tab apart.
+bool DbDatePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DbDatePicker::mousePressEvent(QMouseEvent *event) {
+    QDateTimeEdit::mousePressEvent(event);
+    turnCalendarToToday();
+}
+
+// The calendar of an empty picker opens on today's month, not on the blank's. The picker makes
+// its calendar when it first opens, which keeps the many pickers of the dialogs cheap to create.
+void DbDatePicker::turnCalendarToToday() {
+    auto *calendar = findChild<QCalendarWidget *>();
+    if (calendar && calendar->isVisible() && isEmpty()) {
         const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
+        calendar->setCurrentPage(today.year(), today.month());
     }
-    return QDateTimeEdit::eventFilter(watched, event);
 }

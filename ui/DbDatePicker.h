@@ -10,7 +10,8 @@ class FieldLink;
 // A date picker with a calendar popup that shows the date as dd.MM.yyyy and keeps the time of
 // day of the value it holds. It can be empty (an empty field), then it shows nothing. Unbound it
 // is a plain picker (setDateTime/dateTime); bound to a field of a data source it shows the
-// current record's value and a change by the user begins an edit and sets the field.
+// current record's value and a change by the user begins an edit and sets the field. Tab leaves
+// it for the next control, an empty one too; the arrow keys move between day, month and year.
 //
 // The value is a naive date and time: setDateTime takes the date and time as given, whatever
 // their time zone, and dateTime() hands them back as UTC, the way the data store keeps them.
@@ -35,8 +36,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void turnCalendarToToday();
+
     FieldLink *m_link;
 };

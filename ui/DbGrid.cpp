@@ -311,12 +311,15 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && dataset()) {
+    const bool onRow = index.isValid() && dataset();
+    if (onRow) {
         moveTo(index);
         if (currentIndex().row() != index.row())
             return;
     }
     Command::run([this] { emit doubleClicked(); });
+    if (onRow)
+        Command::run([this] { emit rowDoubleClicked(); });
 }
 
 // Double clicks on the titles and on the record indicator belong to the grid as well.

@@ -43,6 +43,9 @@ signals:
     // A double click anywhere in the grid: on a row (after the cursor moved to it), on the
     // titles, on the record indicator or on the empty area below the rows.
     void doubleClicked();
+    // A double click on a data cell, after the cursor moved to its row: not on the titles or
+    // their dividers, the record indicator or the empty area.
+    void rowDoubleClicked();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -5,9 +5,11 @@
 #include "ui/Command.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clientSize,
@@ -54,6 +56,55 @@ void RecordDialog::showEvent(QShowEvent *event) {
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
+    putButtonsLast();
+    if (QWidget *field = firstField())
+        field->setFocus(Qt::TabFocusReason);
+}
+
+// The buttons were made before the fields the dialog adds, so they would come first.
+void RecordDialog::putButtonsLast() {
+    QWidget *lastInBody = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (m_body->isAncestorOf(widget))
+            lastInBody = widget;
+    }
+    if (lastInBody)
+        setTabOrder(lastInBody, btnOk);
+    setTabOrder(btnOk, btnAnuluj);
+}
+
+// The first control of the body that takes input, past the tabs of a tab control and any
+// button of the body's own; failing one, whatever the body has first in the Tab order.
+QWidget *RecordDialog::firstField() const {
+    QWidget *first = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (!m_body->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus) ||
+            widget->focusProxy() || !widget->isVisibleTo(this) || !widget->isEnabled())
+            continue;
+        if (!qobject_cast<QTabBar *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+            return widget;
+        if (!first)
+            first = widget;
+    }
+    return first;
+}
+
+void RecordDialog::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if (enter && button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RecordDialog::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle());
+    QDialog::changeEvent(event);
 }
 
 QLabel *RecordDialog::addLabel(const QString &text, QWidget *control) {

@@ -11,6 +11,10 @@ class QPushButton;
 // two buttons end it: Esc and the window manager's close do nothing, because ending without
 // one of them would leave the record pending. Each button runs its handler through the
 // command wrapper, so a failure is shown and the dialog stays open.
+// Each showing starts on the first field of the body; Tab goes through the body's controls in
+// the order the dialog made them (which is to follow its layout), then "Ok" and "Anuluj".
+// There is no default button: Enter in a field does nothing, Enter on a button presses it.
+// The accessible name follows the title.
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     // A label placed as the buddy of `control`, which takes its text as accessible name.
     static QLabel *addLabel(const QString &text, QWidget *control);
@@ -48,6 +54,8 @@ protected:
 
 private:
     void beginAndRun(Dataset *dataset, void (Dataset::*begin)());
+    void putButtonsLast();
+    QWidget *firstField() const;
 
     QWidget *m_body;
 };

@@ -104,9 +104,9 @@ Ribbon::~Ribbon() {
 
 QFont Ribbon::ribbonFont(qreal pointSize) {
     const QString segoe = QStringLiteral("Segoe UI");
-    QFont result = QFontDatabase::hasFamily(segoe)
-                       ? QFont(segoe)
-                       : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // Asked once: where the family is missing, each question is a slow font-configuration search.
+    static const bool hasSegoe = QFontDatabase::hasFamily(segoe);
+    QFont result = hasSegoe ? QFont(segoe) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     result.setPointSizeF(pointSize);
     return result;
 }
@@ -139,6 +139,12 @@ RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &ca
     auto *layout = static_cast<QHBoxLayout *>(host->layout());
     layout->insertWidget(layout->count() - 1, button, 0, Qt::AlignTop);
     connect(button, &RibbonButton::clicked, this, &Ribbon::hideDropDown);
+    // Neighbours show their captions in one size: the largest at which all of them fit.
+    const QList<RibbonButton *> buttons =
+        host->findChildren<RibbonButton *>(Qt::FindDirectChildrenOnly);
+    const qreal captionSize = RibbonButton::fittingCaptionSize(buttons);
+    for (RibbonButton *other : buttons)
+        other->setCaptionPointSize(captionSize);
     return button;
 }
 

@@ -37,7 +37,8 @@ public:
     int addPage(const QString &name, const QString &caption);
     QWidget *page(int index) const;
     int pageCount() const;
-    // Adds a large button at the right end of the page's button group.
+    // Adds a large button at the right end of the page's button group; the page's captions
+    // then share the largest size at which all of them fit.
     RibbonButton *addButton(int page, const QString &name, const QString &caption, int width,
                             const QIcon &picture);
 

@@ -7,14 +7,17 @@
 
 namespace {
 
-constexpr qreal SmallestCaption = 7.0;
 constexpr int CaptionMargin = 3;
+constexpr int CaptionLines = 2;
+constexpr qreal CaptionStep = 0.5;
+constexpr int CaptionFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
 
 } // namespace
 
 RibbonButton::RibbonButton(const QString &caption, const QIcon &picture, int width, QWidget *parent)
     : QAbstractButton(parent)
-    , m_width(width) {
+    , m_width(width)
+    , m_captionPointSize(Ribbon::ButtonPointSize) {
     setText(caption);
     setIcon(picture);
     setIconSize(QSize(PictureSize, PictureSize));
@@ -29,13 +32,48 @@ QSize RibbonButton::sizeHint() const {
     return QSize(m_width, Height);
 }
 
+QRect RibbonButton::pictureRect() const {
+    return QRect((width() - PictureSize) / 2, 1, PictureSize, PictureSize);
+}
+
+QRect RibbonButton::captionRect() const {
+    const int top = pictureRect().bottom() + 1;
+    return QRect(CaptionMargin, top, width() - 2 * CaptionMargin, height() - top - 1);
+}
+
 QFont RibbonButton::captionFont() const {
     QFont result = font();
-    const int room = width() - 2 * CaptionMargin;
-    while (QFontMetrics(result).horizontalAdvance(text()) > room &&
-           result.pointSizeF() > SmallestCaption)
-        result.setPointSizeF(result.pointSizeF() - 0.5);
+    result.setPointSizeF(m_captionPointSize);
     return result;
+}
+
+void RibbonButton::setCaptionPointSize(qreal pointSize) {
+    if (qFuzzyCompare(pointSize, m_captionPointSize))
+        return;
+    m_captionPointSize = pointSize;
+    update();
+}
+
+bool RibbonButton::captionFits(const QFont &font) const {
+    const QFontMetrics metrics(font);
+    const QRect room = captionRect();
+    const QRect needed = metrics.boundingRect(
+        QRect(0, 0, room.width(), CaptionLines * 4 * metrics.lineSpacing()), CaptionFlags, text());
+    return needed.width() <= room.width() && needed.height() <= room.height() &&
+           needed.height() <= metrics.height() + (CaptionLines - 1) * metrics.lineSpacing();
+}
+
+qreal RibbonButton::fittingCaptionSize(const QList<RibbonButton *> &buttons) {
+    qreal size = Ribbon::ButtonPointSize;
+    for (const RibbonButton *button : buttons) {
+        QFont font = button->font();
+        font.setPointSizeF(size);
+        while (size > SmallestCaption && !button->captionFits(font)) {
+            size -= CaptionStep;
+            font.setPointSizeF(size);
+        }
+    }
+    return size;
 }
 
 void RibbonButton::paintEvent(QPaintEvent *) {
@@ -57,17 +95,12 @@ void RibbonButton::paintEvent(QPaintEvent *) {
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
-    const QRect pictureRect((width() - PictureSize) / 2, 2, PictureSize, PictureSize);
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
+    icon().paint(&painter, pictureRect(), Qt::AlignCenter, mode);
 
-    const QFont font = captionFont();
-    painter.setFont(font);
+    painter.setFont(captionFont());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    const QRect captionRect(CaptionMargin, pictureRect.bottom() + 1, width() - 2 * CaptionMargin,
-                            height() - pictureRect.bottom() - 2);
-    const QString caption =
-        QFontMetrics(font).elidedText(text(), Qt::ElideRight, captionRect.width());
-    painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignVCenter, caption);
+    painter.setClipRect(captionRect());
+    painter.drawText(captionRect(), CaptionFlags, text());
 }

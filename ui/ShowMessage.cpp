@@ -1,10 +1,12 @@
 #include "ui/ShowMessage.h"
 
+#include "ui/Command.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 void showMessage(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, Command::title(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }

@@ -1,4 +1,8 @@
 -- Staff register, personnel files and contractors.
+-- The schema version: a file made by an older program has a lower one and is brought up to
+-- this schema when the program starts.
+PRAGMA user_version = 1;
+
 CREATE TABLE pracownicy (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     NAZWISKOIMIE VARCHAR(100),
@@ -8,6 +12,7 @@ CREATE TABLE pracownicy (
     URLOP INTEGER,
     URLOPUZAOST INTEGER
 );
+CREATE INDEX pracownicy_datakoncaumowy ON pracownicy (DATAKONCAUMOWY);
 
 CREATE TABLE l4 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -16,6 +21,7 @@ CREATE TABLE l4 (
     DATAZAK DATE
 );
 CREATE INDEX l4_idp ON l4 (IDP);
+CREATE INDEX l4_dataroz ON l4 (DATAROZ);
 
 CREATE TABLE spoznienia (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -24,6 +30,7 @@ CREATE TABLE spoznienia (
     OPIS VARCHAR(200)
 );
 CREATE INDEX spoznienia_idprac ON spoznienia (IDPrac);
+CREATE INDEX spoznienia_data ON spoznienia (DATA);
 
 CREATE TABLE urlopy (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -32,6 +39,7 @@ CREATE TABLE urlopy (
     do DATE
 );
 CREATE INDEX urlopy_idprac ON urlopy (IDPrac);
+CREATE INDEX urlopy_od ON urlopy (od);
 
 CREATE TABLE akta (
     IDA INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -13,6 +13,7 @@ INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja BHP przy obsłudze kser
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja BHP przy pracach porządkowych i stosowaniu środków chemicznych.rtf', 'Instrukcje BHP i PPOŻ\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja BHP przy pracy z drabiną.rtf', 'Instrukcje BHP i PPOŻ\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja BHP przy ręcznych pracach transportowych.rtf', 'Instrukcje BHP i PPOŻ\');
+INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja bezpieczeństwa pożarowego budynku.rtf', 'Instrukcje BHP i PPOŻ\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja ewakuacji.rtf', 'Instrukcje BHP i PPOŻ\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja obsługi gaśnicy proszkowej.rtf', 'Instrukcje BHP i PPOŻ\');
 INSERT INTO dokumenty (nazwa, patch) VALUES ('Instrukcja postępowania na wypadek pożaru.rtf', 'Instrukcje BHP i PPOŻ\');

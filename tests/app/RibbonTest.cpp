@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 
 // The ribbon of the main window: its pages and buttons, collapsing and the drop-down page, and
 // the caption bar's window commands.
@@ -23,9 +24,13 @@ private slots:
     void buttons_data();
     void buttons();
     void fonts();
+    void captionsShareOneSizePerPage();
     void collapseAndExpand();
     void dropDown();
     void maximizeAndRestore();
+    void symbolFollowsTheRealState();
+    void dragAndDoubleClick_data();
+    void dragAndDoubleClick();
     void minimizeAndClose();
 
 private:
@@ -158,6 +163,23 @@ void RibbonTest::fonts() {
     check(m_window->findChild<RibbonButton *>(QStringLiteral("AdvToolBarButton16"))->font(), 9);
 }
 
+// Neighbours never show their captions in different sizes, and no caption is cut.
+void RibbonTest::captionsShareOneSizePerPage() {
+    for (int page = 0; page < m_ribbon->pageCount(); ++page) {
+        const QList<RibbonButton *> buttons =
+            m_ribbon->page(page)->findChildren<RibbonButton *>(Qt::FindDirectChildrenOnly);
+        const qreal size = buttons.first()->captionPointSize();
+        QVERIFY(size >= RibbonButton::SmallestCaption && size <= 9);
+        for (const RibbonButton *button : buttons) {
+            QCOMPARE(button->captionPointSize(), size);
+            QVERIFY2(button->captionFits(button->captionFont()), qPrintable(button->text()));
+        }
+    }
+    // A caption too long for one line wraps rather than shrinking its whole page.
+    auto *longest = m_window->findChild<RibbonButton *>(QStringLiteral("AdvToolBarButton16"));
+    QVERIFY(longest->captionPointSize() > RibbonButton::SmallestCaption);
+}
+
 void RibbonTest::collapseAndExpand() {
     QTRY_COMPARE(m_window->PageControl1->geometry().bottom(), m_window->height() - 1);
     const int pageHeight = m_window->PageControl1->height();
@@ -225,10 +247,16 @@ void RibbonTest::maximizeAndRestore() {
     QVERIFY(m_window->isMaximized());
     QCOMPARE(bar->maximizeButton()->accessibleName(), QStringLiteral("Przywróć"));
 
+    // Restored, the window has its design size at the top-left corner, as far as the screen
+    // has room for it: its caption buttons stay on the screen.
+    const QRect available = m_window->screen()->availableGeometry();
+    const QRect restored(available.topLeft(), QSize(977, 743).boundedTo(available.size()));
+    QCOMPARE(m_window->normalGeometry(), restored);
     QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
     QTRY_VERIFY(!m_window->isMaximized());
-    const QRect available = m_window->screen()->availableGeometry();
-    QTRY_COMPARE(m_window->geometry(), QRect(available.topLeft(), QSize(977, 743)));
+    QTRY_COMPARE(m_window->geometry(), restored);
+    const QToolButton *close = bar->closeButton();
+    QVERIFY(available.contains(QRect(close->mapToGlobal(QPoint()), close->size())));
     QCOMPARE(bar->maximizeButton()->accessibleName(), QStringLiteral("Maksymalizuj"));
 
     QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
@@ -238,9 +266,76 @@ void RibbonTest::maximizeAndRestore() {
     // A double click on the bar does the same as the button.
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     QTRY_VERIFY(!m_window->isMaximized());
-    QTRY_COMPARE(m_window->size(), QSize(977, 743));
+    QTRY_COMPARE(m_window->geometry(), restored);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     QTRY_VERIFY(m_window->isMaximized());
+}
+
+// A window flagged maximised that does not fill its screen, as where no window manager granted
+// the maximising: the button offers to maximise, not to restore.
+void RibbonTest::symbolFollowsTheRealState() {
+    CaptionBar *bar = m_ribbon->captionBar();
+    QScreen *laptop = m_window->screen();
+    QTRY_COMPARE(bar->maximizeButton()->accessibleName(), QStringLiteral("Przywróć"));
+    m_window->windowHandle()->setScreen(QGuiApplication::screens().last());
+    QVERIFY(m_window->isMaximized());
+    QTRY_COMPARE(bar->maximizeButton()->accessibleName(), QStringLiteral("Maksymalizuj"));
+    QVERIFY(!bar->isWindowMaximized());
+
+    m_window->windowHandle()->setScreen(laptop);
+    QTRY_COMPARE(bar->maximizeButton()->accessibleName(), QStringLiteral("Przywróć"));
+}
+
+void RibbonTest::dragAndDoubleClick_data() {
+    QTest::addColumn<bool>("maximized");   // before
+    QTest::addColumn<bool>("doubleClick"); // else a single press
+    QTest::addColumn<int>("beyond");       // how far past the drag distance the pointer goes
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("maximizedAfter");
+
+    QTest::newRow("drag shorter than the drag distance") << false << false << -1 << 0 << false;
+    QTest::newRow("drag as far as the drag distance") << false << false << 0 << 1 << false;
+    QTest::newRow("drag of the maximised window") << true << false << 30 << 0 << true;
+    QTest::newRow("double click on the restored window") << false << true << 30 << 0 << true;
+    QTest::newRow("double click on the maximised window") << true << true << 30 << 0 << false;
+}
+
+// A drag hands the window to the window manager to move only once the pointer has gone the
+// drag distance, and never from the second press of a double click, which toggles maximised.
+void RibbonTest::dragAndDoubleClick() {
+    QFETCH(bool, maximized);
+    QFETCH(bool, doubleClick);
+    QFETCH(int, beyond);
+    QFETCH(int, moves);
+    QFETCH(bool, maximizedAfter);
+    CaptionBar *bar = m_ribbon->captionBar();
+    if (maximized)
+        m_window->showMaximized();
+    else
+        m_window->showNormal();
+    QTRY_COMPARE(bar->isWindowMaximized(), maximized);
+    QSignalSpy started(bar, &CaptionBar::windowMoveStarted);
+
+    const QPoint from(bar->width() / 2, bar->height() / 2);
+    const auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    if (doubleClick) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, from, Qt::LeftButton);
+    } else {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    }
+    const QPoint to = from + QPoint(QApplication::startDragDistance() + beyond, 0);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    QCOMPARE(started.size(), moves);
+    QTRY_COMPARE(bar->isWindowMaximized(), maximizedAfter);
 }
 
 void RibbonTest::minimizeAndClose() {

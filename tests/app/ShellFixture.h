@@ -3,7 +3,9 @@
 #include "app/Tgl.h"
 #include "data/Tdm.h"
 #include "tests/common/BundledScript.h"
+#include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
+#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -78,7 +79,7 @@ private:
 };
 
 // Answers every modal message box that comes up while it lives, recording what it said.
-class MessageBoxes : public QObject {
+class MessageBoxes {
 public:
     struct Box {
         QString title;
@@ -86,23 +87,26 @@ public:
         QMessageBox::Icon icon;
     };
 
-    MessageBoxes() {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            m_boxes.push_back({box->windowTitle(), box->text(), box->icon()});
-            box->done(QMessageBox::Ok);
-        });
-        m_timer.start();
+    MessageBoxes()
+        : m_boxes(std::make_shared<QList<Box>>()) {
+        m_id = ModalWatch::instance().expect(
+            ModalWatch::Kind::MessageBox,
+            [boxes = m_boxes](QWidget *modal) {
+                auto *box = static_cast<QMessageBox *>(modal);
+                boxes->push_back({box->windowTitle(), box->text(), box->icon()});
+                box->done(QMessageBox::Ok);
+            },
+            true);
     }
+    MessageBoxes(const MessageBoxes &) = delete;
+    MessageBoxes &operator=(const MessageBoxes &) = delete;
+    ~MessageBoxes() { ModalWatch::instance().forget(m_id); }
 
-    const QList<Box> &boxes() const { return m_boxes; }
+    const QList<Box> &boxes() const { return *m_boxes; }
 
 private:
-    QTimer m_timer;
-    QList<Box> m_boxes;
+    std::shared_ptr<QList<Box>> m_boxes;
+    int m_id = 0;
 };
 
 // The main window and the data module over a program and a working folder, made and bound
@@ -139,7 +143,7 @@ private:
 
 // What the program sets before anything else: the title of the error boxes and the locale.
 inline void initApplication() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    Command::setTitle(QStringLiteral("Kompendor BHP 2019"));
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }

@@ -1,11 +1,12 @@
 #include "tests/app/ShellFixture.h"
 
-#include "app/BrowserView.h"
 #include "app/SlateClassico.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "ui/DbGrid.h"
 #include "ui/Ribbon.h"
+#include "web/BrowserView.h"
+#include "web/WebAddresses.h"
 
 #include <QStyle>
 #include <QTabBar>
@@ -21,6 +22,7 @@ private slots:
     void showSequence_data();
     void showSequence();
     void completeStartUp();
+    void browserEngineCannotStart();
     void runsOnce();
     void styleSheet();
     void missingStyleSheet();
@@ -183,6 +185,36 @@ void StartupTest::completeStartUp() {
     QCOMPARE(files->model()->rowCount(),
              shell::countRows(folders.program() + QStringLiteral("/db/kadrel.db"),
                               QStringLiteral("select count(*) from akta")));
+
+    // The browser engine, where there is one, starts once the window is on screen and is asked
+    // for the portal.
+    QVERIFY(!window->crm->browser());
+    if (window->crm->hasBrowser()) {
+        QTRY_COMPARE(window->crm->requestedUrl(), WebAddresses::builtIn(WebAddresses::PortalUrl));
+    }
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet8);
+}
+
+void StartupTest::browserEngineCannotStart() {
+    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent");
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    qunsetenv("QTWEBENGINEPROCESS_PATH");
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet8);
+    for (Dataset *dataset : dm->openOrder())
+        QVERIFY(dataset->isOpen());
+
+    // The web page says why it is empty; the rest of the program works on.
+    window->AdvToolBarButton12Click();
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet7);
+    QVERIFY(!window->crm->hasBrowser());
+    QVERIFY(!window->crm->message().isEmpty());
+    QTest::qWait(50);
+    QVERIFY(!window->crm->browser());
+    window->AdvToolBarButton28Click();
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet2);
 }
 
 void StartupTest::runsOnce() {

@@ -40,7 +40,8 @@ private slots:
     void editWritesAllOrChangedColumns();
     void failedPostKeepsPendingRecord();
     void lockedFileChangesNothing();
-    void rowWithoutKeyMatchingTwiceIsReported();
+    void rowsWithoutKey();
+    void rowWithoutKeyIsLocatedByWhatTheFileHolds();
     void deleteFollowsCursorRules();
     void editWithoutRowsBeginsInsert();
     void operationsOutsideTheirStateFail_data();
@@ -228,13 +229,27 @@ void DatasetTest::lockedFileChangesNothing() {
              QStringList{QStringLiteral("1")});
 }
 
-void DatasetTest::rowWithoutKeyMatchingTwiceIsReported() {
-    QVERIFY(m_file->exec(QStringLiteral(
-        "CREATE TABLE wpisy (DATA DATE, ILE INTEGER, OPIS TEXT);"
-        "INSERT INTO wpisy VALUES ('2019-01-01', 1, 'a'), ('2019-01-01', 1, 'b');")));
+// A table without a primary key: a row is located by the columns that are not texts of any
+// length, NULL ones included.
+void DatasetTest::rowsWithoutKey() {
+    QVERIFY(m_file->exec(
+        QStringLiteral("CREATE TABLE wpisy (DATA DATE, ILE INTEGER, OPIS TEXT);"
+                       "INSERT INTO wpisy VALUES ('2019-01-01', 1, 'a'), ('2019-01-01', 1, 'b'),"
+                       " (NULL, NULL, 'c');")));
     Dataset entries(QStringLiteral("qwpisy"), m_connection.get());
     entries.setSql(QStringLiteral("select * from wpisy"));
     entries.open();
+    entries.last();
+    entries.edit();
+    entries.setFieldValue(QStringLiteral("OPIS"), QStringLiteral("d"));
+    QCOMPARE(errorOf([&] { entries.post(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select OPIS from wpisy where DATA is null")),
+             QStringList{QStringLiteral("d")});
+    QCOMPARE(errorOf([&] { entries.remove(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from wpisy")),
+             QStringList{QStringLiteral("2")});
+
+    entries.first();
     entries.edit();
     entries.setFieldValue(QStringLiteral("ILE"), 7);
     QCOMPARE(errorOf([&] { entries.post(); }),
@@ -242,6 +257,25 @@ void DatasetTest::rowWithoutKeyMatchingTwiceIsReported() {
     // Located by the columns that are not texts of any length, so both rows changed.
     QCOMPARE(m_file->rows(QStringLiteral("select ILE, OPIS from wpisy")),
              (QStringList{QStringLiteral("7|a"), QStringLiteral("7|a")}));
+}
+
+// Values that their kind reads back rounded or retyped still locate their row, and the
+// columns an edit left alone keep their storage class and bytes.
+void DatasetTest::rowWithoutKeyIsLocatedByWhatTheFileHolds() {
+    QVERIFY(m_file->exec(QStringLiteral("CREATE TABLE pomiary (WARTOSC REAL, NUMER, OPIS TEXT);"
+                                        "INSERT INTO pomiary VALUES (0.1 + 0.2, 7, 'a');")));
+    Dataset readings(QStringLiteral("qpomiary"), m_connection.get());
+    readings.setSql(QStringLiteral("select * from pomiary"));
+    readings.open();
+    readings.edit();
+    readings.setFieldValue(QStringLiteral("OPIS"), QStringLiteral("b"));
+    QCOMPARE(errorOf([&] { readings.post(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select typeof(WARTOSC), WARTOSC = 0.1 + 0.2,"
+                                         " typeof(NUMER), NUMER, OPIS from pomiary")),
+             QStringList{QStringLiteral("real|1|integer|7|b")});
+    QCOMPARE(errorOf([&] { readings.remove(); }), QString());
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from pomiary")),
+             QStringList{QStringLiteral("0")});
 }
 
 void DatasetTest::deleteFollowsCursorRules() {
@@ -360,6 +394,10 @@ void DatasetTest::transactionBracketsCount() {
     QCOMPARE(c.transactionCount(), 2);
     QVERIFY(!c.autoCommit());
     c.commit();
+    QCOMPARE(c.transactionCount(), 1);
+    QVERIFY(!c.autoCommit());
+    c.startTransaction();
+    c.rollback();
     QCOMPARE(c.transactionCount(), 1);
     QVERIFY(!c.autoCommit());
     m_people->edit();

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <limits>
+
 class FieldTest : public QObject {
     Q_OBJECT
 private slots:
@@ -92,6 +94,10 @@ void FieldTest::readsStoredText_data() {
     QTest::newRow("integer") << "INTEGER" << QByteArray("-42") << QVariant(qlonglong(-42));
     QTest::newRow("integer junk reads 0")
         << "INTEGER" << QByteArray("12abc") << QVariant(qlonglong(0));
+    QTest::newRow("smallest integer") << "INTEGER" << QByteArray("-9223372036854775808")
+                                      << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("beyond 64 bits reads 0")
+        << "INTEGER" << QByteArray("9223372036854775808") << QVariant(qlonglong(0));
     QTest::newRow("smallint wraps") << "SMALLINT" << QByteArray("70000") << QVariant(4464);
     QTest::newRow("real") << "REAL" << QByteArray("2.5") << QVariant(2.5);
     QTest::newRow("real junk reads 0") << "REAL" << QByteArray("2,5") << QVariant(0.0);
@@ -131,6 +137,11 @@ void FieldTest::convertsAssignedValue_data() {
         << QVariant(QDateTime(QDate(2019, 3, 14), QTime(0, 0), Qt::UTC));
     QTest::newRow("text stays") << "VARCHAR(5)" << QVariant(QStringLiteral("Łódź"))
                                 << QVariant(QStringLiteral("Łódź"));
+    QTest::newRow("smallest smallint")
+        << "SMALLINT" << QVariant(QStringLiteral("-32768")) << QVariant(-32768);
+    QTest::newRow("whole double") << "INTEGER" << QVariant(3.0) << QVariant(qlonglong(3));
+    QTest::newRow("smallest integer as double") << "BIGINT" << QVariant(-9223372036854775808.0)
+                                                << QVariant(std::numeric_limits<qlonglong>::min());
 }
 
 void FieldTest::convertsAssignedValue() {
@@ -143,22 +154,29 @@ void FieldTest::convertsAssignedValue() {
 
 void FieldTest::refusesValueThatDoesNotFit_data() {
     QTest::addColumn<QString>("declared");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("integer") << "INTEGER"
-                             << "dwa"
+    QTest::newRow("integer") << "INTEGER" << QVariant(QStringLiteral("dwa"))
                              << "'dwa' is not a valid integer value for field 'URLOP'";
-    QTest::newRow("real") << "REAL"
-                          << "1.2.3"
+    QTest::newRow("real") << "REAL" << QVariant(QStringLiteral("1.2.3"))
                           << "'1.2.3' is not a valid floating point value for field 'URLOP'";
-    QTest::newRow("date") << "DATE"
-                          << "31.02.2019"
+    QTest::newRow("date") << "DATE" << QVariant(QStringLiteral("31.02.2019"))
                           << "'31.02.2019' is not a valid date value for field 'URLOP'";
+    QTest::newRow("beyond smallint") << "SMALLINT" << QVariant(QStringLiteral("40000"))
+                                     << "'40000' is not a valid integer value for field 'URLOP'";
+    QTest::newRow("beyond int") << "INT" << QVariant(QStringLiteral("-2147483649"))
+                                << "'-2147483649' is not a valid integer value for field 'URLOP'";
+    QTest::newRow("beyond smallint as number")
+        << "TINYINT" << QVariant(70000) << "'70000' is not a valid integer value for field 'URLOP'";
+    QTest::newRow("fraction") << "INTEGER" << QVariant(2.5)
+                              << "'2.5' is not a valid integer value for field 'URLOP'";
+    QTest::newRow("double beyond 64 bits")
+        << "BIGINT" << QVariant(1e19) << "'1e+19' is not a valid integer value for field 'URLOP'";
 }
 
 void FieldTest::refusesValueThatDoesNotFit() {
     QFETCH(QString, declared);
-    QFETCH(QString, typed);
+    QFETCH(QVariant, typed);
     QFETCH(QString, message);
     const Field field = Field::fromDeclaredType(QStringLiteral("URLOP"), declared);
     try {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 // The data module over files made from the bundled scripts.
 class TdmTest : public QObject {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void opensEveryDatasetOverBundledSchema();
     void staffDatasetsShareOneTransactionCounter();
     void missingFileIsCreatedAndOpenNamesTable();
+    void closingPostsNothing_data();
+    void closingPostsNothing();
 
 private:
     void makeDatabases(const QString &folder, bool withStaff = true);
@@ -90,6 +94,41 @@ void TdmTest::missingFileIsCreatedAndOpenNamesTable() {
     }
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("db/kadrel.db"))));
     QVERIFY(module.Zkompd->isConnected());
+}
+
+// Nothing is saved at exit: a change left pending in a grid is dropped when the module goes,
+// even with the master closing first, and a locked file makes no failure of it.
+void TdmTest::closingPostsNothing_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("file free") << false;
+    QTest::newRow("file locked") << true;
+}
+
+void TdmTest::closingPostsNothing() {
+    QFETCH(bool, locked);
+    QTemporaryDir dir;
+    makeDatabases(dir.path());
+    SqlFile file(dir.filePath(QStringLiteral("db/kadrel.db")));
+    const QString everything =
+        QStringLiteral("select * from l4 union all select * from spoznienia");
+    const QStringList before = file.rows(everything);
+    {
+        auto module = std::make_unique<Tdm>();
+        module->setDatabaseFolder(dir.path());
+        for (Dataset *dataset : {module->qprac, module->ql4, module->qspoz})
+            dataset->open();
+        module->qprac->last();
+        module->ql4->edit();
+        module->ql4->setFieldValue(QStringLiteral("DATAZAK"), QDate(2030, 1, 1));
+        module->qspoz->append();
+        module->qspoz->setFieldValue(QStringLiteral("OPIS"), QStringLiteral("Niezapisany"));
+        if (locked)
+            QVERIFY(file.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        module.reset();
+    }
+    if (locked)
+        QVERIFY(file.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(file.rows(everything), before);
 }
 
 QTEST_GUILESS_MAIN(TdmTest)

@@ -1,8 +1,10 @@
 #include "documents/CategoryTree.h"
 #include "data/DbError.h"
+#include "documents/CategoryTreeWidget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,7 @@ private slots:
     void fileIsReadFromItsPath();
     void missingFile();
     void unreadableFile();
+    void connectingLines();
 };
 
 void CategoryTreeTest::reading_data() {
@@ -213,6 +216,47 @@ void CategoryTreeTest::unreadableFile() {
     QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
              qPrintable(message));
     QVERIFY(message.size() > path.size() + 21);
+}
+
+// Lines join each node to its parent and to its next sibling; a node with children has a box.
+void CategoryTreeTest::connectingLines() {
+    CategoryTreeWidget tree;
+    loadCategoryTreeFromBytes(&tree, QByteArray("A\n\tA1\n\tA2\nB\n"));
+    tree.expandAll();
+    tree.resize(300, 200);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QImage image = tree.viewport()->grab().toImage();
+    const QColor background = tree.palette().color(QPalette::Base);
+    // Dotted lines: one pixel of the nine around the point is enough.
+    const auto drawn = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (image.pixelColor(x + dx, y + dy) != background)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const int step = tree.indentation();
+    QTreeWidgetItem *a = tree.topLevelItem(0);
+    const QRect a1 = tree.visualItemRect(a->child(0));
+    const QRect a2 = tree.visualItemRect(a->child(1));
+    const QRect b = tree.visualItemRect(tree.topLevelItem(1));
+
+    QVERIFY(!drawn(step / 2, 1));                      // nothing above the first node
+    QVERIFY(drawn(step / 2, a1.center().y()));         // A's line down to B, past A1
+    QVERIFY(drawn(step + step / 2, a1.bottom() - 1));  // A1's line on to A2
+    QVERIFY(drawn(2 * step - 3, a2.center().y()));     // A2's connector
+    QVERIFY(!drawn(step + step / 2, a2.bottom() - 2)); // A2 is A's last child
+    QVERIFY(!drawn(step / 2, b.bottom() - 2));         // B is the last node
+
+    // A's box: a minus while open, a plus once closed.
+    const int middle = tree.visualItemRect(a).center().y();
+    QVERIFY(drawn(step / 2 - 4, middle));
+    QCOMPARE(image.pixelColor(step / 2, middle - 1), background);
+    tree.collapseItem(a);
+    QTRY_VERIFY(tree.viewport()->grab().toImage().pixelColor(step / 2, middle - 1) != background);
 }
 
 QTEST_MAIN(CategoryTreeTest)

@@ -8,4 +8,4 @@ target_compile_definitions(DocumentBaseTest PRIVATE
   STAGE_DIR="${STAGE_DIR}"
   DOCS_SOURCE_DIR="${DOCUMENT_SOURCES_DIR}")
 add_dependencies(DocumentBaseTest documents databases)
-add_test(NAME DocumentBaseTest COMMAND DocumentBaseTest)
+add_kompendor_test(DocumentBaseTest TIMEOUT 30)

@@ -4,13 +4,13 @@
 #include "data/Tdm.h"
 #include "documents/DocumentLibrary.h"
 #include "documents/Tszukajdok.h"
+#include "tests/common/ModalWatch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -83,20 +83,6 @@ inline QList<int> ids(const Dataset *documents) {
     for (int row = 0; row < documents->rowCount(); ++row)
         result.append(documents->value(row, field).toInt());
     return result;
-}
-
-// Calls `answer` with the next modal window as soon as one is shown.
-inline void whenModal(std::function<void(QWidget *)> answer) {
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
 }
 
 struct Documents {

@@ -1,11 +1,13 @@
 #include "DocumentFixture.h"
 
 #include "documents/CategoryTree.h"
+#include "documents/DocumentOpener.h"
 #include "ui/DbGrid.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -29,8 +31,12 @@ private slots:
     void documentPath();
     void doubleClickOpensDocument_data();
     void doubleClickOpensDocument();
+    void openerFailureIsReported_data();
+    void openerFailureIsReported();
     void nullValueCannotBeOpened_data();
     void nullValueCannotBeOpened();
+    void pathLeavingTheBaseIsNotOpened_data();
+    void pathLeavingTheBaseIsNotOpened();
     void ctrlDeleteRemovesTheEntryOnly_data();
     void ctrlDeleteRemovesTheEntryOnly();
 
@@ -38,6 +44,7 @@ private:
     QByteArray openerLog() const;
     QStringList opened() const;
     void forgetOpened();
+    void setOpenerStatus(int status);
     QPoint rowCentre(const DbGrid *grid, int row) const;
     void doubleClick(QWidget *widget, QPoint position) const;
     QString selectedCaption(const QTreeWidget *tree) const;
@@ -52,10 +59,22 @@ void DocumentLibraryTest::initTestCase() {
     const QString script = m_stub.filePath(QStringLiteral("xdg-open"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n");
+    // It exits with the status written in "xdg-open.status", if there is one.
+    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n"
+               "[ -f \"$0.status\" ] && exit \"$(cat \"$0.status\")\"\nexit 0\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PATH", m_stub.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+}
+
+void DocumentLibraryTest::setOpenerStatus(int status) {
+    const QString path = m_stub.filePath(QStringLiteral("xdg-open.status"));
+    QFile::remove(path);
+    if (status == 0)
+        return;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(status));
 }
 
 // What the stub opener has logged, whole lines only: a line it is still writing waits.
@@ -340,6 +359,61 @@ void DocumentLibraryTest::doubleClickOpensDocument() {
     QCOMPARE(grid->dataset()->currentRow(), row);
 }
 
+void DocumentLibraryTest::openerFailureIsReported_data() {
+    QTest::addColumn<int>("status"); // the opener's exit status; -1: there is no opener at all
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("opened") << 0 << QString();
+    QTest::newRow("no such file") << 2 << QStringLiteral("plik nie istnieje.");
+    QTest::newRow("no tool") << 3
+                             << QStringLiteral(
+                                    "w systemie nie ma programu, który otwiera pliki tego typu.");
+    QTest::newRow("no application for the type")
+        << 4 << QStringLiteral("w systemie nie ma programu, który otwiera pliki tego typu.");
+    QTest::newRow("other failure")
+        << 1 << QStringLiteral("program otwierający pliki zgłosił błąd.");
+    QTest::newRow("no opener installed")
+        << -1 << QStringLiteral("w systemie nie ma programu xdg-open z pakietu xdg-utils.");
+}
+
+// The desktop could not open the document: one error box names the file and says why.
+void DocumentLibraryTest::openerFailureIsReported() {
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("kadry"));
+    const QString document =
+        documents.folder.filePath(QStringLiteral("druki/Kadry/Umowy/Umowa o pracę.rtf"));
+    setOpenerStatus(status);
+    const QByteArray path = qgetenv("PATH");
+    if (status < 0)
+        qputenv("PATH", documents.folder.path().toLocal8Bit());
+
+    QList<QPair<QMessageBox::Icon, QString>> boxes;
+    if (!reason.isEmpty())
+        whenMessageBox([&boxes](QMessageBox *box) {
+            boxes.append({box->icon(), box->text()});
+            press(box, QMessageBox::Ok);
+        });
+    doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, 0));
+    auto *opener = library.findChild<DocumentOpener *>();
+    QTRY_COMPARE(opener->findChildren<QProcess *>().size(), 0);
+    QCoreApplication::processEvents();
+    qputenv("PATH", path);
+    setOpenerStatus(0);
+
+    if (reason.isEmpty()) {
+        QCOMPARE(boxes.size(), 0);
+    } else {
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().first, QMessageBox::Critical);
+        QCOMPARE(boxes.first().second,
+                 QStringLiteral("Nie mogę otworzyć dokumentu „%1”: %2").arg(document, reason));
+    }
+}
+
 void DocumentLibraryTest::nullValueCannotBeOpened_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("id");
@@ -361,16 +435,65 @@ void DocumentLibraryTest::nullValueCannotBeOpened() {
         dm->qdok->moveTo(ids(dm->qdok).indexOf(id));
     forgetOpened();
 
-    QString message;
-    fixture::whenModal([&message](QWidget *modal) {
-        message = qobject_cast<QMessageBox *>(modal)->text();
-        modal->close();
-    });
+    Seen message;
+    answerMessage(&message);
     doubleClick(library.DBGrid1->viewport(), QPoint(20, library.DBGrid1->viewport()->height() - 5));
-    QCOMPARE(message,
+    QCOMPARE(message.text,
              QStringLiteral("Could not convert variant of type (Null) into type (String)"));
     QTest::qWait(200);
     QCOMPARE(opened(), QStringList{});
+}
+
+// A row whose folder or name climbs out of the base's folder is named in a message and not
+// handed to the desktop; ".." that stays inside opens as usual.
+void DocumentLibraryTest::pathLeavingTheBaseIsNotOpened_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("folder climbs out")
+        << QStringLiteral("..\\..\\..\\etc\\") << QStringLiteral("passwd") << true;
+    QTest::newRow("name climbs out")
+        << QStringLiteral("Kadry\\") << QStringLiteral("..\\..\\kompendor") << true;
+    QTest::newRow("name is the parent") << QStringLiteral("") << QStringLiteral("..") << true;
+    QTest::newRow("climbs back in") << QStringLiteral("Kadry\\..\\Kadry\\Umowy\\")
+                                    << QStringLiteral("Umowa o pracę.rtf") << false;
+}
+
+void DocumentLibraryTest::pathLeavingTheBaseIsNotOpened() {
+    QFETCH(QString, patch);
+    QFETCH(QString, nazwa);
+    QFETCH(bool, refused);
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    documents.host.setCurrentIndex(0);
+    dm->qdok->append();
+    dm->qdok->setFieldValue(QStringLiteral("patch"), patch);
+    dm->qdok->setFieldValue(QStringLiteral("nazwa"), nazwa);
+    dm->qdok->post();
+    const int row = dm->qdok->currentRow();
+    library.DBGrid1->scrollTo(library.DBGrid1->model()->index(row, 0));
+    forgetOpened();
+
+    QString message;
+    if (refused) {
+        whenMessageBox([&message](QMessageBox *box) {
+            message = box->text();
+            press(box, QMessageBox::Ok);
+        });
+    }
+    doubleClick(library.DBGrid1->viewport(), rowCentre(library.DBGrid1, row));
+    if (refused) {
+        QCOMPARE(message, QStringLiteral("Dokument „%1” nie zostanie otwarty, bo jego ścieżka "
+                                         "prowadzi poza folder bazy dokumentów.")
+                              .arg(patch + nazwa));
+        QTest::qWait(200);
+        QCOMPARE(opened(), QStringList{});
+    } else {
+        QTRY_COMPARE(opened().size(), 1);
+        QCOMPARE(QDir::cleanPath(opened().first()),
+                 documents.folder.filePath(QStringLiteral("druki/Kadry/Umowy/Umowa o pracę.rtf")));
+    }
 }
 
 void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly_data() {
@@ -399,19 +522,11 @@ void DocumentLibraryTest::ctrlDeleteRemovesTheEntryOnly() {
     QVERIFY(QDir().mkpath(QFileInfo(document).path()));
     QFile(document).open(QIODevice::WriteOnly);
 
-    QString question;
-    fixture::whenModal([&question, confirm](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        question = box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (box->buttonRole(button) ==
-                (confirm ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
-                button->click();
-        }
-    });
+    Seen question;
+    answerMessage(&question, confirm ? QMessageBox::Ok : QMessageBox::Cancel);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(question, QStringLiteral("Delete record?"));
+    QCOMPARE(question.text, QStringLiteral("Delete record?"));
     QCOMPARE(fixture::rowsInFile(file), confirm ? before - 1 : before);
     QCOMPARE(grid->dataset()->recordCount(), confirm ? before - 1 : before);
     QVERIFY(QFile::exists(document));

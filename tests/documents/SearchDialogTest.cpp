@@ -50,7 +50,7 @@ void SearchDialogTest::enterAndEscDoNotClose() {
     QFETCH(int, key);
     Tszukajdok dialog;
     bool stillOpen = false;
-    fixture::whenModal([&](QWidget *modal) {
+    whenModal([&](QWidget *modal) {
         QCOMPARE(modal, &dialog);
         QCOMPARE(QApplication::focusWidget(), dialog.Edit1);
         QTest::keyClick(dialog.Edit1, Qt::Key(key));
@@ -91,12 +91,12 @@ void SearchDialogTest::search() {
 
     QString message;
     int pageUnderMessage = -1;
-    fixture::whenModal([&](QWidget *modal) {
+    whenModal([&](QWidget *modal) {
         QCOMPARE(modal, szukajdok);
         szukajdok->Edit1->insert(text);
         if (expected.isEmpty()) {
-            fixture::whenModal([&](QWidget *box) {
-                message = qobject_cast<QMessageBox *>(box)->text();
+            whenMessageBox([&](QMessageBox *box) {
+                message = box->text();
                 pageUnderMessage = documents.host.currentIndex();
                 box->close();
             });
@@ -120,7 +120,7 @@ void SearchDialogTest::emptyTextBeforeEachShowing() {
     fixture::Documents documents;
     szukajdok->Edit1->setText(QStringLiteral("stary tekst"));
     QString shown = QStringLiteral("?");
-    fixture::whenModal([&](QWidget *) {
+    whenModal([&](QWidget *) {
         shown = szukajdok->Edit1->text();
         QTest::keyClicks(szukajdok->Edit1, QStringLiteral("umowa"));
         szukajdok->close();

@@ -170,24 +170,17 @@ void EmploymentHistoryTest::nestedBrackets() {
              QStringList{QString::number(add && ok ? 4 : 3)});
 }
 
+// A history dialog that opened would be an unexpected modal window, which fails the test.
 void EmploymentHistoryTest::emptyHistoryEditAndRemoveDoNothing() {
     Personnel p;
-    bool opened = false;
     whenModal([&](QWidget *) {
-        QTimer::singleShot(0, qApp, [&] {
-            opened = qApp->activeModalWidget() == dodzatr;
-            if (opened)
-                dodzatr->btnAnuluj->click();
-        });
         dodakta->btnEdytujZatr->click();
-        QCoreApplication::processEvents();
         dodakta->btnUsunZatr->click();
         QCOMPARE(p.transactions(), 1);
         dodakta->btnOk->click();
     });
     p.selectFile(1);
     p.list->btnEdytujAkta->click();
-    QVERIFY(!opened);
     QCOMPARE(p.transactions(), 0);
     QCOMPARE(p.fileRows(QStringLiteral("select count(*) from zatrudnienie")),
              QStringList{QStringLiteral("3")});

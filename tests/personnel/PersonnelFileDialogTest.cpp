@@ -65,6 +65,8 @@ private slots:
     void birthDateWithoutColumnStoresNothing();
     void checkDigitHints_data();
     void checkDigitHints();
+    void focusAndTabOrder_data();
+    void focusAndTabOrder();
 };
 
 void PersonnelFileDialogTest::dialogLayout() {
@@ -339,6 +341,57 @@ void PersonnelFileDialogTest::checkDigitHints() {
     QCOMPARE(p.fileRows(QStringLiteral("select NIP, PESEL from akta where IDA = 2")),
              QStringList{(nip.isEmpty() ? QStringLiteral("-") : nip) + u'|' +
                          (pesel.isEmpty() ? QStringLiteral("-") : pesel)});
+}
+
+// Each showing starts on the first field, and Tab follows the form to "Ok" and "Anuluj".
+void PersonnelFileDialogTest::focusAndTabOrder_data() {
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QStringList>("order");
+    QStringList file;
+    for (const char *column : {"NAZWISKOIMIE", "NAZWISKOROD", "IMIONARODZ", "NAZWISKORODMATKI", "",
+                               "MIEJSCEURODZ", "OBYWATELSTWO", "NIP", "PESEL", "MIEJSCEZAMELD",
+                               "TELEFON", "FAX", "EMAIL", "SERIADOW", "NRDOW"})
+        file << (*column ? QStringLiteral("edit") + QString::fromLatin1(column)
+                         : QStringLiteral("pickerDataUrodz"));
+    file << QStringLiteral("btnOk") << QStringLiteral("btnAnuluj");
+    QTest::newRow("file") << false << file;
+    QTest::newRow("history") << true << QStringList{QStringLiteral("editPracodawca"),
+                                                    QStringLiteral("editStanowisko"),
+                                                    QStringLiteral("pickerOd"),
+                                                    QStringLiteral("pickerDo"),
+                                                    QStringLiteral("btnOk"),
+                                                    QStringLiteral("btnAnuluj")};
+}
+
+void PersonnelFileDialogTest::focusAndTabOrder() {
+    QFETCH(bool, history);
+    QFETCH(QStringList, order);
+    Personnel p;
+    p.selectFile(2);
+    const auto walk = [&order](QWidget *dialog) {
+        QStringList seen;
+        for (int step = 0; step < order.size(); ++step) {
+            QWidget *focus = dialog->focusWidget();
+            seen << (focus ? focus->objectName() : QStringLiteral("(none)"));
+            QTest::keyClick(focus ? focus : dialog, Qt::Key_Tab);
+        }
+        return seen;
+    };
+    QStringList seen;
+    whenModal([&](QWidget *) {
+        if (history) {
+            whenModal([&](QWidget *) {
+                seen = walk(dodzatr);
+                dodzatr->btnAnuluj->click();
+            });
+            dodakta->btnEdytujZatr->click();
+        } else {
+            seen = walk(dodakta);
+        }
+        dodakta->btnAnuluj->click();
+    });
+    p.list->btnEdytujAkta->click();
+    QCOMPARE(seen, order);
 }
 
 QTEST_MAIN(PersonnelFileDialogTest)

@@ -6,7 +6,7 @@
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
 #include "tests/common/BundledScript.h"
-#include "tests/common/ModalAnswer.h"
+#include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/RecordPageFixture.h"
 #include "tests/common/TypeText.h"

@@ -18,20 +18,6 @@ int countStatement(unsigned, void *context, void *, void *) {
     return 0;
 }
 
-// Clicks `button` and tells whether a dialog opened (it is left with "Anuluj" if one did).
-bool opensDialog(QPushButton *button) {
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&opened] {
-        if (auto *dialog = qobject_cast<RecordDialog *>(qApp->activeModalWidget())) {
-            opened = true;
-            dialog->btnAnuluj->click();
-        }
-    });
-    button->click();
-    QCoreApplication::processEvents();
-    return opened;
-}
-
 QStringList names() {
     QStringList result;
     const int field = dm->qakta->field(QStringLiteral("NAZWISKOIMIE"));
@@ -150,8 +136,9 @@ void PersonnelListTest::endings() {
 
 void PersonnelListTest::emptyListEditAndRemoveDoNothing() {
     Personnel p("");
-    QVERIFY(!opensDialog(p.list->btnEdytujAkta));
-    QVERIFY(!opensDialog(p.list->btnUsunAkta));
+    // A dialog that opened would be an unexpected modal window, which fails the test.
+    p.list->btnEdytujAkta->click();
+    p.list->btnUsunAkta->click();
     QTest::keyClick(p.list->grid(), Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(!qApp->activeModalWidget());
     QCOMPARE(p.transactions(), 0);
@@ -175,7 +162,7 @@ void PersonnelListTest::removeAtOnceKeepsHistory() {
     if (key)
         QTest::keyClick(p.list->grid(), Qt::Key_Delete, Qt::ControlModifier);
     else
-        QVERIFY(!opensDialog(p.list->btnUsunAkta));
+        p.list->btnUsunAkta->click();
     QVERIFY(!qApp->activeModalWidget());
     QCOMPARE(names(),
              (QStringList{QStringLiteral("Adamczyk Anna"), QStringLiteral("Cieślak Ewa")}));

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <map>
+
 using namespace fixture;
 
 // The employee list, its three commands, Ctrl+Delete and double-click, and the employee dialog.
@@ -22,12 +24,15 @@ private slots:
     void endings_data();
     void endings();
     void editOnEmptyListBeginsNewEmployee();
+    void editKeepsWhatItDidNotChange_data();
+    void editKeepsWhatItDidNotChange();
     void failedPostKeepsDialogOpen_data();
     void failedPostKeepsDialogOpen();
     void removeWithoutAsking();
     void removeOnEmptyList();
     void ctrlDeleteAsks_data();
     void ctrlDeleteAsks();
+    void doubleClickEditsEmployee_data();
     void doubleClickEditsEmployee();
     void deletedEmployeesEntriesNeverShowUnderNewOne();
 };
@@ -203,6 +208,55 @@ void EmployeeTest::editOnEmptyListBeginsNewEmployee() {
              QStringList{QStringLiteral("Pierwszy Adam|-")});
 }
 
+// "Ok" writes every column of the employee, but a value the dialog left alone goes back
+// exactly as the file held it: the same storage class and the same bytes.
+void EmployeeTest::editKeepsWhatItDidNotChange_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("declared"); // a column added to the table; null for its own
+    QTest::addColumn<QString>("value");
+    QTest::newRow("REAL 0.1+0.2") << "SUMA"
+                                  << "REAL"
+                                  << "0.1 + 0.2";
+    QTest::newRow("long NUMERIC") << "KWOTA"
+                                  << "NUMERIC"
+                                  << "12345678901234567";
+    QTest::newRow("empty TEXT") << "UWAGI"
+                                << "TEXT"
+                                << "''";
+    QTest::newRow("integer, no type") << "NUMER"
+                                      << ""
+                                      << "42";
+    QTest::newRow("DATE with a time of day") << "DATAZAT" << QString() << "'2019-09-16 08:30:00'";
+    QTest::newRow("words in an INTEGER") << "URLOP" << QString() << "'dwadzieścia'";
+}
+
+void EmployeeTest::editKeepsWhatItDidNotChange() {
+    QFETCH(QString, column);
+    QFETCH(QString, declared);
+    QFETCH(QString, value);
+    QString sql = QString::fromUtf8(rows);
+    if (!declared.isNull())
+        sql += QStringLiteral("ALTER TABLE pracownicy ADD COLUMN %1 %2;").arg(column, declared);
+    sql += QStringLiteral("UPDATE pracownicy SET %1 = %2 WHERE ID = 2;").arg(column, value);
+    const QByteArray script = sql.toUtf8();
+    Staff s(script.constData());
+    // hex() shows a REAL through its rounded text, so the comparison with the value tells.
+    const QString stored =
+        QStringLiteral("select typeof(%1), hex(%1), %1 = (%2) from pracownicy where ID = 2")
+            .arg(column, value);
+    const QStringList before = s.fileRows(stored);
+    s.selectEmployee(2);
+    whenModal([&](QWidget *) {
+        dodprac->editNazwiskoImie->selectAll();
+        typeText(dodprac->editNazwiskoImie, QStringLiteral("Borek Jan Maria"));
+        dodprac->btnOk->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(s.fileRows(QStringLiteral("select NAZWISKOIMIE from pracownicy where ID = 2")),
+             QStringList{QStringLiteral("Borek Jan Maria")});
+    QCOMPARE(s.fileRows(stored), before);
+}
+
 // A refused post shows its message and keeps the dialog open on the pending record with the
 // bracket still counted; a second "Ok" after the cause is gone stores it.
 void EmployeeTest::failedPostKeepsDialogOpen_data() {
@@ -305,24 +359,67 @@ void EmployeeTest::ctrlDeleteAsks() {
              QStringList{QStringLiteral("1")});
 }
 
+void EmployeeTest::doubleClickEditsEmployee_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a row") << QStringLiteral("row") << true;
+    QTest::newRow("a column divider") << QStringLiteral("divider") << false;
+    QTest::newRow("a title") << QStringLiteral("title") << false;
+    QTest::newRow("the record indicator") << QStringLiteral("indicator") << false;
+    QTest::newRow("below the rows") << QStringLiteral("below") << false;
+}
+
+// Only a double click on an employee's row opens that employee, in a transaction.
 void EmployeeTest::doubleClickEditsEmployee() {
+    QFETCH(QString, place);
+    QFETCH(bool, opens);
     Staff s;
     DbGrid *grid = s.staff->DBGridPrac;
-    const QPoint cell = grid->visualRect(grid->model()->index(2, 0)).center();
+    QHeaderView *titles = grid->horizontalHeader();
+    const QRect cell = grid->visualRect(grid->model()->index(2, 0));
+    const std::map<QString, std::pair<QWidget *, QPoint>> places{
+        {QStringLiteral("row"), {grid->viewport(), cell.center()}},
+        {QStringLiteral("divider"),
+         {titles->viewport(),
+          QPoint(titles->sectionViewportPosition(1) - 1, titles->height() / 2)}},
+        {QStringLiteral("title"), {titles->viewport(), QPoint(20, titles->height() / 2)}},
+        {QStringLiteral("indicator"),
+         {grid->verticalHeader()->viewport(), QPoint(5, cell.center().y())}},
+        {QStringLiteral("below"), {grid->viewport(), QPoint(20, grid->viewport()->height() - 5)}},
+    };
+    const auto [widget, at] = places.at(place);
+    dm->qprac->moveTo(2);
     QString shown;
     Dataset::State state = Dataset::State::Closed;
     int during = -1;
-    whenModal([&](QWidget *) {
-        shown = dodprac->editNazwiskoImie->text();
-        state = dm->qprac->state();
-        during = s.transactions();
-        dodprac->btnAnuluj->click();
+    bool opened = false;
+    // Answers whatever comes up, so that a dialog opened by mistake fails the row at once.
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == dodprac) {
+            opened = true;
+            shown = dodprac->editNazwiskoImie->text();
+            state = dm->qprac->state();
+            during = s.transactions();
+            dodprac->btnAnuluj->click();
+        } else if (modal) {
+            modal->close();
+        }
     });
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QCOMPARE(shown, QStringLiteral("Cichy Piotr"));
-    QCOMPARE(state, Dataset::State::Editing);
-    QCOMPARE(during, 1);
+    answer.start();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(opened, opens);
+    if (opens) {
+        QCOMPARE(shown, QStringLiteral("Cichy Piotr"));
+        QCOMPARE(state, Dataset::State::Editing);
+        QCOMPARE(during, 1);
+    }
+    QCOMPARE(dm->qprac->state(), Dataset::State::Browsing);
     QCOMPARE(s.transactions(), 0);
 }
 

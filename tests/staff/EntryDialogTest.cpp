@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <time.h>
+
 using namespace fixture;
 
 namespace {
@@ -17,18 +19,42 @@ QDate date(const QString &text) {
     return QDate::fromString(text, Qt::ISODate);
 }
 
+// Makes local time follow `zone` (a POSIX TZ text) while it lives.
+class LocalZone {
+public:
+    explicit LocalZone(const char *zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 // Runs `command` and reports whether it showed a modal window (which is then closed).
 bool opensModal(const std::function<void()> &command) {
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&opened] {
-        if (auto *modal = qobject_cast<QDialog *>(qApp->activeModalWidget())) {
-            opened = true;
-            modal->done(QDialog::Rejected);
-        }
-    });
+    auto opened = std::make_shared<bool>(false);
+    const int id =
+        ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [opened](QWidget *modal) {
+            *opened = true;
+            modal->close();
+        });
     command();
     QCoreApplication::processEvents();
-    return opened;
+    ModalWatch::instance().forget(id);
+    return *opened;
 }
 
 } // namespace
@@ -53,6 +79,8 @@ private slots:
     void leavePickers();
     void removeAndEditOnLists_data();
     void removeAndEditOnLists();
+    void onlyOkAndAnulujEndDialog_data();
+    void onlyOkAndAnulujEndDialog();
 };
 
 void EntryDialogTest::dialogLayouts() {
@@ -156,23 +184,34 @@ void EntryDialogTest::transactionBrackets() {
         QCOMPARE(after, before);
 }
 
+// The end is seven calendar days after the start at the same time of day, also across the
+// change to summer time, where 168 hours would end an hour later.
 void EntryDialogTest::sickLeaveAddStoresTodayToSevenDaysLater() {
+    const LocalZone poland("CET-1CEST,M3.5.0,M10.5.0/3");
     Staff s;
+    const QDateTime added(QDate(2026, 3, 25), QTime(9, 30));
+    QVERIFY(added.addSecs(168 * 3600).time() != added.time());
+    Clock::setCurrentDateTime(added);
     s.selectEmployee(2);
     dm->ql4->last();
     QString title;
+    QDateTime start, end;
     whenModal([&](QWidget *) {
         title = dodl4->windowTitle();
         QVERIFY(dodl4->lowerStart->isEmpty());
+        start = dodl4->upperStart->dateTime();
+        end = dodl4->upperEnd->dateTime();
         dodl4->btnOk->click();
     });
     s.staff->btnDodajL4->click();
     QCOMPARE(title, QStringLiteral("Dodaj zwolnienie"));
+    QCOMPARE(start, QDateTime(QDate(2026, 3, 25), QTime(9, 30), Qt::UTC));
+    QCOMPARE(end, QDateTime(QDate(2026, 4, 1), QTime(9, 30), Qt::UTC));
     QCOMPARE(s.fileRows(QStringLiteral("select IDP, DATAROZ, DATAZAK from l4 order by ID")),
              (QStringList{QStringLiteral("2|2026-02-09|2026-02-15"),
                           QStringLiteral("2|2026-03-02|2026-03-06"),
-                          QStringLiteral("2|2026-06-15|2026-06-22")}));
-    QCOMPARE(dm->ql4->fieldValue(QStringLiteral("DATAROZ")).toDate(), today);
+                          QStringLiteral("2|2026-03-25|2026-04-01")}));
+    QCOMPARE(dm->ql4->fieldValue(QStringLiteral("DATAROZ")).toDate(), QDate(2026, 3, 25));
     QCOMPARE(s.staff->DBGridL4->model()->rowCount(), 3);
 
     // Nothing sets the title back: "Edytuj" shows the one "Dodaj" set.
@@ -311,9 +350,16 @@ void EntryDialogTest::latenessPickerStartsTodayThenKeepsLast() {
 }
 
 // An entry made in the grid may have no date: "Edytuj" opens the dialog with the picker's own
-// date, and "Ok" stores it.
+// date, the one it showed last (here that of employee 2's entry, not today), and "Ok" stores
+// it.
 void EntryDialogTest::latenessEditWithoutDate() {
     Staff s;
+    s.selectEmployee(2);
+    whenModal([&](QWidget *) { dodspoz->btnAnuluj->click(); });
+    s.staff->btnEdytujSpoz->click();
+    const QDate kept(2026, 5, 12);
+    QVERIFY(kept != today);
+    QCOMPARE(dodspoz->pickerData->date(), kept);
     s.selectEmployee(3);
     QDate shown;
     QString description;
@@ -323,12 +369,12 @@ void EntryDialogTest::latenessEditWithoutDate() {
         dodspoz->btnOk->click();
     });
     s.staff->btnEdytujSpoz->click();
-    QCOMPARE(shown, today);
+    QCOMPARE(shown, kept);
     QCOMPARE(description, QStringLiteral("Bez daty"));
     QCOMPARE(s.transactions(), 0);
     QCOMPARE(dm->qspoz->state(), Dataset::State::Browsing);
     QCOMPARE(s.fileRows(QStringLiteral("select DATA from spoznienia where IDPrac = 3")),
-             QStringList{QStringLiteral("2026-06-15")});
+             QStringList{QStringLiteral("2026-05-12")});
 }
 
 void EntryDialogTest::leavePickers() {
@@ -372,6 +418,23 @@ void EntryDialogTest::leavePickers() {
              (QStringList{QStringLiteral("2026-07-06|2026-07-17"),
                           QStringLiteral("2026-07-06|2026-07-17")}));
     QCOMPARE(s.transactions(), 0);
+
+    // An entry with a first day and no last day shows its first day in both pickers, not the
+    // last day the end picker showed before, so that "Ok" cannot store an end before the start.
+    s.selectEmployee(3);
+    dm->qurlop->edit();
+    dm->qurlop->setFieldValue(QStringLiteral("do"), QVariant());
+    dm->qurlop->post();
+    whenModal([&](QWidget *) {
+        from = dodurlop->pickerOd->date();
+        to = dodurlop->pickerDo->date();
+        dodurlop->btnOk->click();
+    });
+    s.staff->btnEdytujUrlop->click();
+    QCOMPARE(from, today);
+    QCOMPARE(to, today);
+    QCOMPARE(s.fileRows(QStringLiteral("select od, do from urlopy where IDPrac = 3")),
+             QStringList{QStringLiteral("2026-06-15|2026-06-15")});
 }
 
 // "Usuń" deletes the current entry without asking and does nothing on an empty list, where
@@ -407,6 +470,45 @@ void EntryDialogTest::removeAndEditOnLists() {
         QCOMPARE(entries[tab]->state(), Dataset::State::Browsing);
         QCOMPARE(s.transactions(), 0);
     }
+}
+
+// Esc and the window's close leave a record dialog open on its pending record: only "Ok" and
+// "Anuluj" end it.
+void EntryDialogTest::onlyOkAndAnulujEndDialog_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("Pracownik") << 0;
+    QTest::newRow("L4") << 1;
+    QTest::newRow("Spóźnienia") << 2;
+    QTest::newRow("Urlopy") << 3;
+}
+
+void EntryDialogTest::onlyOkAndAnulujEndDialog() {
+    QFETCH(int, dialog);
+    Staff s;
+    s.selectEmployee(2);
+    const QList<QPushButton *> adds = {s.staff->btnDodajPrac, s.staff->btnDodajL4,
+                                       s.staff->btnDodajSpoz, s.staff->btnDodajUrlop};
+    const QList<RecordDialog *> dialogs = {dodprac, dodl4, dodspoz, dodurlop};
+    const QList<Dataset *> datasets = {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop};
+    bool openAfterEsc = false;
+    bool closed = true;
+    bool openAfterClose = false;
+    Dataset::State state = Dataset::State::Closed;
+    whenModal([&](QWidget *modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        openAfterEsc = modal->isVisible();
+        closed = modal->close();
+        openAfterClose = modal->isVisible();
+        state = datasets[dialog]->state();
+        dialogs[dialog]->btnAnuluj->click();
+    });
+    adds[dialog]->click();
+    QVERIFY(openAfterEsc);
+    QVERIFY(!closed);
+    QVERIFY(openAfterClose);
+    QCOMPARE(state, Dataset::State::Inserting);
+    QVERIFY(!dialogs[dialog]->isVisible());
+    QCOMPARE(s.transactions(), 0);
 }
 
 QTEST_MAIN(EntryDialogTest)

@@ -11,7 +11,7 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "tests/common/BundledScript.h"
-#include "tests/common/ModalAnswer.h"
+#include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/RecordPageFixture.h"
 #include "tests/common/TypeText.h"
@@ -53,6 +53,15 @@ INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES
 INSERT INTO urlopy (IDPrac, od, do) VALUES
   (2, '2026-07-06', '2026-07-17'), (3, NULL, NULL);
 )sql";
+
+inline bool exec(const QString &path, const QString &sql) {
+    return sqlExec(path, sql);
+}
+
+// The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").
+inline QStringList query(const QString &path, const QString &sql) {
+    return sqlRows(path, sql, QStringLiteral("-"));
+}
 
 // The staff register's fixture: the bundled schema with `sql`, the four staff datasets open,
 // the page built into the host window and the four dialogs.

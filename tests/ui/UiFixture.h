@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -67,13 +67,23 @@ inline const QString kLatenessScript =
                    " (2, '2019-05-20', NULL, NULL, NULL);");
 inline const QString kLatenessQuery = QStringLiteral("select * from spoznienia order by DATA");
 
-// Answers the next modal message box with `button` and keeps its text.
+// Answers the next modal message box with `button` and keeps its text; a box that has not come
+// up by the time this goes out of scope is no longer expected.
 class BoxAnswer {
 public:
     explicit BoxAnswer(QMessageBox::StandardButton button)
         : m_state(std::make_shared<State>()) {
-        answerLater(m_state, button, 0);
+        m_id = ModalWatch::instance().expect(ModalWatch::Kind::MessageBox,
+                                             [state = m_state, button](QWidget *modal) {
+                                                 auto *box = static_cast<QMessageBox *>(modal);
+                                                 state->shown = true;
+                                                 state->text = box->text();
+                                                 press(box, button);
+                                             });
     }
+    BoxAnswer(const BoxAnswer &) = delete;
+    BoxAnswer &operator=(const BoxAnswer &) = delete;
+    ~BoxAnswer() { ModalWatch::instance().forget(m_id); }
 
     bool shown() const { return m_state->shown; }
     QString text() const { return m_state->text; }
@@ -84,27 +94,8 @@ private:
         QString text;
     };
 
-    // The box may not be up yet when the timer fires: the event loop that runs it may still be
-    // ahead, so look again a little later, for a second at most.
-    static void answerLater(std::shared_ptr<State> state, QMessageBox::StandardButton button,
-                            int tries) {
-        QTimer::singleShot(tries == 0 ? 0 : 10, qApp, [state, button, tries] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) {
-                if (tries < 100)
-                    answerLater(state, button, tries + 1);
-                return;
-            }
-            state->shown = true;
-            state->text = box->text();
-            if (QAbstractButton *target = box->button(button))
-                target->click();
-            else
-                box->reject();
-        });
-    }
-
     std::shared_ptr<State> m_state;
+    int m_id = 0;
 };
 
 // Types `text` into the widget that has the focus, one key a character, Polish letters included;

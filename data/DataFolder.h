@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the program's data lives: the database files (db/), the documents (druki/, dane/), the
+// contractors' folders (rodo/), the backup copies (kopie/) and the two tree files. A program
+// whose folder can be written (a build's stage folder, a copy on a USB stick) keeps everything
+// beside itself. An installed program's folder cannot be written: its data goes to the user's
+// data location, which the first start fills from the bundled files. Every part takes the
+// folder of its files from here.
+class DataFolder {
+public:
+    // The database files, in the order of the connections that open them.
+    static const QStringList DatabaseNames;
+
+    // `programFolder`: the running program's folder; `userFolder`: the user's data location;
+    // `installedBundle`: where an installed program's bundled files lie.
+    DataFolder(const QString &programFolder, const QString &userFolder,
+               const QString &installedBundle);
+
+    // The folder of the data, without a trailing separator.
+    const QString &path() const { return m_path; }
+    // The folder of the bundled files that fill the user's data location.
+    const QString &bundle() const { return m_bundle; }
+    bool besideProgram() const { return m_besideProgram; }
+    // Where the tree files are read: beside the program, the current directory (an empty text);
+    // in the user's data location, that folder.
+    QString treeFolder() const { return m_besideProgram ? QString() : m_path; }
+    QString databaseFile(const QString &name) const {
+        return m_path + QStringLiteral("/db/") + name;
+    }
+    QStringList databaseFiles() const;
+    QString backupFolder() const { return m_path + QStringLiteral("/kopie"); }
+    QString contractorFolder() const { return m_path + QStringLiteral("/rodo"); }
+
+    // Makes the data folder; throws a DbError when it cannot be made.
+    void create() const;
+    // In the user's data location, copies the bundled files that the first start has not copied
+    // yet. The database files come last, as one folder, so that a first start cut short is
+    // finished by the next one and the folder holds either all of them or none.
+    void fill() const;
+
+    // Whether a file can be made in the folder.
+    static bool writable(const QString &folder);
+
+private:
+    QString m_path;
+    QString m_bundle;
+    bool m_besideProgram = false;
+};

@@ -1,0 +1,374 @@
+#include "diary/DiaryPage.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/Tdm.h"
+#include "diary/DiaryReader.h"
+#include "diary/MonthReport.h"
+#include "diary/MonthView.h"
+#include "diary/Tdodterm.h"
+#include "rules/Holidays.h"
+#include "staff/Clock.h"
+#include "ui/Command.h"
+#include "ui/CommandBar.h"
+#include "ui/ShowMessage.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+const QLocale &polish() {
+    static const QLocale locale(QLocale::Polish, QLocale::Poland);
+    return locale;
+}
+
+QString monthCaption(const QDate &first) {
+    return polish().standaloneMonthName(first.month()) + QLatin1Char(' ') +
+           QString::number(first.year());
+}
+
+QLabel *heading(const QString &text, QWidget *buddy, QWidget *parent) {
+    auto *label = new QLabel(QStringLiteral("<b>%1</b>").arg(text), parent);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+constexpr int kEntryId = Qt::UserRole;
+
+} // namespace
+
+DiaryPage::DiaryPage(QWidget *page, QObject *parent)
+    : QObject(parent)
+    , monthView(new MonthView(page))
+    , labelMiesiac(new QLabel(page))
+    , labelUwaga(new QLabel(page))
+    , listDzien(new QListWidget(page))
+    , listTerminy(new QListWidget(page))
+    , spinRok(new QSpinBox(page))
+    , tableRok(new QTableWidget(0, 6, page))
+    , m_bar(new CommandBar(64, page)) {
+    setObjectName(QStringLiteral("diary"));
+    btnDodaj = m_bar->addButton(QStringLiteral("btnDodajTerm"), QStringLiteral("Dodaj"),
+                                [this] { btnDodajClick(); });
+    btnEdytuj = m_bar->addButton(QStringLiteral("btnEdytujTerm"), QStringLiteral("Edytuj"),
+                                 [this] { btnEdytujClick(); });
+    btnUsun = m_bar->addButton(QStringLiteral("btnUsunTerm"), QStringLiteral("Usuń"),
+                               [this] { btnUsunClick(); });
+    m_bar->addStretch();
+    btnDrukuj = m_bar->addButton(QStringLiteral("btnDrukujTerm"), QStringLiteral("Drukuj"),
+                                 [this] { btnDrukujClick(); });
+    btnEksport = m_bar->addButton(QStringLiteral("btnEksportTerm"), QStringLiteral("Eksport CSV"),
+                                  [this] { btnEksportClick(); });
+
+    chooseCsvFile = [page](const QString &suggested) {
+        return QFileDialog::getSaveFileName(page, QStringLiteral("Eksport CSV"), suggested,
+                                            QStringLiteral("Pliki CSV (*.csv)"));
+    };
+    setUpPrinter = [page](QPrinter *printer) {
+        QPrintDialog dialog(printer, page);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    monthView->setObjectName(QStringLiteral("monthView"));
+    labelMiesiac->setObjectName(QStringLiteral("labelMiesiac"));
+    labelUwaga->setObjectName(QStringLiteral("labelUwaga"));
+    labelUwaga->setWordWrap(true);
+    labelUwaga->hide();
+    listDzien->setObjectName(QStringLiteral("listDzien"));
+    listTerminy->setObjectName(QStringLiteral("listTerminy"));
+    spinRok->setObjectName(QStringLiteral("spinRok"));
+    spinRok->setRange(1900, 2200);
+    tableRok->setObjectName(QStringLiteral("tableRok"));
+    tableRok->setHorizontalHeaderLabels(
+        {QStringLiteral("Pracownik"), QStringLiteral("Urlop (dni)"), QStringLiteral("Wykorzystano"),
+         QStringLiteral("Pozostało (wyliczone)"), QStringLiteral("Pozostało (wpisane)"),
+         QStringLiteral("L4 w roku")});
+    tableRok->horizontalHeaderItem(5)->setToolTip(
+        QStringLiteral("Dni zwolnienia lekarskiego w roku; pracodawca płaci za 33 dni, a od roku, "
+                       "w którym pracownik kończy 50 lat, za 14 dni"));
+    tableRok->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableRok->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tableRok->verticalHeader()->hide();
+    tableRok->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableRok->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    const auto navigation = [this, page](const QString &name, const QString &caption,
+                                         const QString &accessible, std::function<void()> move) {
+        auto *button = new QPushButton(caption, page);
+        button->setObjectName(name);
+        button->setAccessibleName(accessible);
+        button->setToolTip(accessible);
+        connect(button, &QPushButton::clicked, this, [move] { Command::run(move); });
+        return button;
+    };
+    auto *previous = navigation(QStringLiteral("btnPoprzedni"), QStringLiteral("◀"),
+                                QStringLiteral("Poprzedni miesiąc"),
+                                [this] { showMonth(month().addMonths(-1)); });
+    auto *next =
+        navigation(QStringLiteral("btnNastepny"), QStringLiteral("▶"),
+                   QStringLiteral("Następny miesiąc"), [this] { showMonth(month().addMonths(1)); });
+    auto *today = navigation(QStringLiteral("btnDzis"), QStringLiteral("Dziś"),
+                             QStringLiteral("Dziś"), [this] {
+                                 showMonth(Clock::currentDate());
+                                 monthView->selectDate(Clock::currentDate());
+                             });
+    QFont captionFont = labelMiesiac->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
+    labelMiesiac->setFont(captionFont);
+    labelMiesiac->setAlignment(Qt::AlignCenter);
+
+    connect(monthView, &MonthView::dateSelected, this, [this] { showDay(); });
+    connect(spinRok, &QSpinBox::valueChanged, this,
+            [this] { Command::run([this] { readYear(); }); });
+
+    auto *navRow = new QHBoxLayout;
+    navRow->addWidget(previous);
+    navRow->addWidget(labelMiesiac, 1);
+    navRow->addWidget(next);
+    navRow->addWidget(today);
+    auto *left = new QVBoxLayout;
+    left->addLayout(navRow);
+    left->addWidget(monthView, 1);
+    left->addWidget(labelUwaga);
+    auto *right = new QVBoxLayout;
+    right->addWidget(heading(QStringLiteral("Wybrany dzień"), listDzien, page));
+    right->addWidget(listDzien, 1);
+    right->addWidget(heading(QStringLiteral("Najbliższe terminy"), listTerminy, page));
+    right->addWidget(listTerminy, 1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+    auto *yearRow = new QHBoxLayout;
+    yearRow->addWidget(heading(QStringLiteral("Podsumowanie roku"), spinRok, page));
+    yearRow->addWidget(spinRok);
+    yearRow->addStretch();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bar);
+    // Below the bar the page scrolls, so that a small or scaled screen can still shrink it when
+    // the ribbon opens.
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(6, 0, 6, 6);
+    body->addLayout(top, 3);
+    body->addLayout(yearRow);
+    body->addWidget(tableRok, 2);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("scrollTerminarz"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    tableRok->setAccessibleName(QStringLiteral("Podsumowanie roku"));
+    monthView->setAccessibleName(QStringLiteral("Miesiąc"));
+    {
+        QSignalBlocker quiet(spinRok);
+        spinRok->setValue(Clock::currentDate().year());
+    }
+    const QDate now = Clock::currentDate();
+    monthView->setMonth(now, {}, now);
+    labelMiesiac->setText(monthCaption(monthView->month()));
+
+    if (dm)
+        bindData();
+}
+
+DiaryPage::~DiaryPage() = default;
+
+void DiaryPage::bindData() {
+    m_reader = std::make_unique<DiaryReader>(dm->Zkompd);
+    qterm = new Dataset(QStringLiteral("qterm"), dm->Zkompd, this);
+    dterm = new DataSource(QStringLiteral("dterm"), qterm, this);
+    auto *window = monthView->window();
+    dodterm = new Tdodterm(dterm, window);
+}
+
+QDate DiaryPage::month() const {
+    return monthView->month();
+}
+
+QDate DiaryPage::selectedDate() const {
+    return monthView->selectedDate();
+}
+
+void DiaryPage::refresh() {
+    readMonth();
+    readUpcoming();
+    readYear();
+}
+
+void DiaryPage::showMonth(const QDate &first) {
+    const QDate start = first.addDays(1 - first.day());
+    monthView->setMonth(start, {}, Clock::currentDate());
+    readMonth();
+}
+
+void DiaryPage::readMonth() {
+    const QDate first = monthView->month();
+    labelMiesiac->setText(monthCaption(first));
+    // The grid shows six weeks, so it reads from the Monday before the first to 42 days on.
+    const QDate gridStart = first.addDays(1 - first.dayOfWeek());
+    m_monthEvents = m_reader->read(gridStart, gridStart.addDays(41));
+    monthView->setMonth(first, m_monthEvents, Clock::currentDate());
+    if (m_reader->hasOwnEntries()) {
+        labelUwaga->hide();
+    } else {
+        labelUwaga->setText(QStringLiteral(
+            "Plik danych nie ma jeszcze tabeli terminarza, więc wpisy własne nie są pokazywane."));
+        labelUwaga->show();
+    }
+    showDay();
+}
+
+void DiaryPage::readUpcoming() {
+    const QDate today = Clock::currentDate();
+    listTerminy->clear();
+    for (const DiaryEvent &event : m_reader->read(today, today.addDays(30))) {
+        // What has begun before today is under way, not due.
+        if (event.from < today)
+            continue;
+        auto *item = new QListWidgetItem(event.from.toString(QStringLiteral("dd.MM.yyyy")) +
+                                             QStringLiteral("  ") + event.describe(),
+                                         listTerminy);
+        if (event.kind == DiaryEvent::Kind::Own)
+            item->setData(kEntryId, event.id);
+    }
+    if (listTerminy->count() == 0)
+        listTerminy->addItem(QStringLiteral("Nic w najbliższych 30 dniach."));
+}
+
+void DiaryPage::readYear() {
+    const QList<DiaryReader::YearRow> rows = m_reader->yearSummary(spinRok->value());
+    tableRok->setRowCount(static_cast<int>(rows.size()));
+    const auto number = [](const QVariant &value) {
+        return value.isNull() || !value.isValid() ? QString() : QString::number(value.toInt());
+    };
+    for (int row = 0; row < rows.size(); ++row) {
+        const DiaryReader::YearRow &line = rows[row];
+        const QStringList cells = {line.person,
+                                   number(line.entitlement),
+                                   QString::number(line.leaveUsed),
+                                   number(line.computedRemainder()),
+                                   number(line.typedRemainder),
+                                   QStringLiteral("%1 / 33").arg(line.sickDays)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            if (column > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tableRok->setItem(row, column, item);
+        }
+        if (line.sickDays > 33)
+            tableRok->item(row, 5)->setForeground(QColor(0xc0, 0, 0));
+    }
+}
+
+void DiaryPage::showDay() {
+    const QDate day = monthView->selectedDate();
+    listDzien->clear();
+    const QString holiday = Holidays::nameOf(day);
+    if (!holiday.isEmpty())
+        listDzien->addItem(QStringLiteral("Święto: ") + holiday);
+    for (const DiaryEvent &event : m_monthEvents) {
+        if (!event.covers(day))
+            continue;
+        auto *item = new QListWidgetItem(event.describe(), listDzien);
+        if (event.kind == DiaryEvent::Kind::Own)
+            item->setData(kEntryId, event.id);
+    }
+    listDzien->setAccessibleDescription(polish().toString(day, QLocale::LongFormat));
+    if (listDzien->count() == 0)
+        listDzien->addItem(QStringLiteral("Brak wpisów w tym dniu."));
+}
+
+bool DiaryPage::requireOwnEntries() {
+    if (m_reader->hasOwnEntries())
+        return true;
+    showMessage(QStringLiteral("Plik danych nie ma jeszcze tabeli terminarza"));
+    return false;
+}
+
+bool DiaryPage::locateSelectedEntry() {
+    const QListWidgetItem *item = listDzien->currentItem();
+    if (!item || !item->data(kEntryId).isValid()) {
+        showMessage(QStringLiteral("Wybierz wpis własny z listy dnia"));
+        return false;
+    }
+    const qint64 id = item->data(kEntryId).toLongLong();
+    qterm->reopen(QStringLiteral("select * from terminarz where ID = ?"), {QString::number(id)});
+    if (qterm->recordCount() < 1) {
+        readMonth();
+        showMessage(QStringLiteral("Tego wpisu już nie ma w pliku"));
+        return false;
+    }
+    return true;
+}
+
+void DiaryPage::btnDodajClick() {
+    if (!requireOwnEntries())
+        return;
+    qterm->reopen(QStringLiteral("select * from terminarz where ID is null"));
+    qterm->connection()->startTransaction();
+    qterm->insert();
+    qterm->setFieldValue(QStringLiteral("DATA"), monthView->selectedDate());
+    const bool saved = dodterm->exec() == QDialog::Accepted;
+    if (saved)
+        refresh();
+}
+
+void DiaryPage::btnEdytujClick() {
+    if (!requireOwnEntries() || !locateSelectedEntry())
+        return;
+    qterm->connection()->startTransaction();
+    qterm->edit();
+    if (dodterm->exec() == QDialog::Accepted)
+        refresh();
+}
+
+void DiaryPage::btnUsunClick() {
+    if (!requireOwnEntries() || !locateSelectedEntry())
+        return;
+    qterm->remove();
+    refresh();
+}
+
+void DiaryPage::btnDrukujClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Terminarz ") + monthCaption(month()));
+    if (!setUpPrinter(&printer))
+        return;
+    QTextDocument document;
+    document.setHtml(MonthReport(month(), m_monthEvents).html());
+    document.print(&printer);
+}
+
+void DiaryPage::btnEksportClick() {
+    const QString suggested =
+        QStringLiteral("nieobecnosci-%1.csv").arg(month().toString(QStringLiteral("yyyy-MM")));
+    const QString path = chooseCsvFile(suggested);
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(MonthReport(month(), m_monthEvents).csv()) < 0 || !file.commit())
+        throw DbError(
+            QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, file.errorString()));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "diary/DiaryEvent.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class CommandBar;
+class DataSource;
+class Dataset;
+class DiaryReader;
+class MonthView;
+class QLabel;
+class QListWidget;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class Tdodterm;
+
+// The diary page: a month with who is away and what falls due, the chosen day's list, the next
+// 30 days, a per-employee summary of the year, and the firm's own entries with their commands.
+// It reads the staff file one month at a time when it is shown or moved, never at start-up.
+class DiaryPage : public QObject {
+    Q_OBJECT
+public:
+    explicit DiaryPage(QWidget *page, QObject *parent = nullptr);
+    ~DiaryPage() override;
+
+    // Creates the own entries' dataset and dialog over the data module, once it exists.
+    void bindData();
+
+    // Reads the month shown, the next 30 days and the year's summary again (throws DbError).
+    void refresh();
+    void showMonth(const QDate &first);
+    QDate month() const;
+    QDate selectedDate() const;
+
+    // Where "Eksport CSV" writes and how "Drukuj" sets up its printer; tests replace them.
+    std::function<QString(const QString &suggested)> chooseCsvFile;
+    std::function<bool(QPrinter *printer)> setUpPrinter;
+
+    // The commands; each throws on failure.
+    void btnDodajClick();
+    void btnEdytujClick();
+    void btnUsunClick();
+    void btnDrukujClick();
+    void btnEksportClick();
+
+    MonthView *monthView;
+    QLabel *labelMiesiac;
+    QLabel *labelUwaga;
+    QListWidget *listDzien;
+    QListWidget *listTerminy;
+    QSpinBox *spinRok;
+    QTableWidget *tableRok;
+    QPushButton *btnDodaj;
+    QPushButton *btnEdytuj;
+    QPushButton *btnUsun;
+    QPushButton *btnDrukuj;
+    QPushButton *btnEksport;
+
+    Dataset *qterm = nullptr;
+    DataSource *dterm = nullptr;
+    Tdodterm *dodterm = nullptr;
+
+private:
+    void readMonth();
+    void readUpcoming();
+    void readYear();
+    void showDay();
+    // Makes the selected own entry current in `qterm`; false when no own entry is selected.
+    bool locateSelectedEntry();
+    bool requireOwnEntries();
+
+    CommandBar *m_bar;
+    std::unique_ptr<DiaryReader> m_reader;
+    DiaryEvents m_monthEvents;
+};

@@ -1,0 +1,226 @@
+#include "diary/DiaryReader.h"
+
+#include "data/Dataset.h"
+#include "rules/Holidays.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString isoDay(const QDate &date) {
+    return date.toString(Qt::ISODate);
+}
+
+constexpr int kLongestAbsence = 1100;
+
+QDate dateOf(const Dataset &rows, int row, int field) {
+    const QVariant value = rows.value(row, field);
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+QString yearsText(int years) {
+    const int lastTwo = years % 100;
+    const int last = years % 10;
+    if (years == 1)
+        return QStringLiteral("1 rok");
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 lata").arg(years);
+    return QStringLiteral("%1 lat").arg(years);
+}
+
+} // namespace
+
+QString DiaryReader::birthdayQuery() {
+    return QStringLiteral("select NAZWISKOIMIE, DATAURODZ from akta where strftime('%m-%d', "
+                          "DATAURODZ) between ? and ?");
+}
+
+QVariant DiaryReader::YearRow::computedRemainder() const {
+    if (entitlement.isNull() || !entitlement.isValid())
+        return {};
+    return entitlement.toInt() - leaveUsed;
+}
+
+DiaryReader::DiaryReader(Connection *connection)
+    : m_connection(connection)
+    , m_query(std::make_unique<Dataset>(QStringLiteral("qterminarz"), connection)) {}
+
+DiaryReader::~DiaryReader() = default;
+
+Dataset &DiaryReader::run(const QString &sql, const QStringList &parameters) {
+    m_query->reopen(sql, parameters);
+    return *m_query;
+}
+
+void DiaryReader::inspect() {
+    m_hasOwnEntries =
+        run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                           "name = 'terminarz'"))
+            .value(0, 0)
+            .toInt() > 0;
+    m_hasBirthDates = run(QStringLiteral("select count(*) from pragma_table_info('akta') where "
+                                         "upper(name) = 'DATAURODZ'"))
+                          .value(0, 0)
+                          .toInt() > 0;
+}
+
+// Rows of (person, first day, last day) become absences or one-day events.
+void DiaryReader::readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QString &sql,
+                            const QStringList &span) {
+    Dataset &rows = run(sql, span);
+    const int count = rows.rowCount();
+    for (int row = 0; row < count; ++row) {
+        DiaryEvent event;
+        event.kind = kind;
+        event.person = rows.value(row, 0).toString();
+        event.from = dateOf(rows, row, 1);
+        event.to = dateOf(rows, row, 2);
+        if (!event.from.isValid())
+            continue;
+        if (!event.to.isValid() || event.to < event.from)
+            event.to = event.from;
+        if (rows.fields().size() > 3)
+            event.text = rows.value(row, 3).toString();
+        events.append(event);
+    }
+}
+
+void DiaryReader::readBirthdays(DiaryEvents &events, const QDate &from, const QDate &to) {
+    for (int year = from.year(); year <= to.year(); ++year) {
+        const QDate first = std::max(from, QDate(year, 1, 1));
+        const QDate last = std::min(to, QDate(year, 12, 31));
+        QString lastDay = last.toString(QStringLiteral("MM-dd"));
+        // Born on 29 February: the birthday is kept on 28 February in other years.
+        if (!QDate::isLeapYear(year) && lastDay == QStringLiteral("02-28"))
+            lastDay = QStringLiteral("02-29");
+        Dataset &rows = run(birthdayQuery(), {first.toString(QStringLiteral("MM-dd")), lastDay});
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QDate born = dateOf(rows, row, 1);
+            if (!born.isValid() || born.year() >= year)
+                continue;
+            QDate day(year, born.month(), born.day());
+            if (!day.isValid())
+                day = QDate(year, 2, 28);
+            DiaryEvent event;
+            event.kind = DiaryEvent::Kind::Birthday;
+            event.from = event.to = day;
+            event.person = rows.value(row, 0).toString();
+            event.text = QStringLiteral("kończy ") + yearsText(year - born.year());
+            events.append(event);
+        }
+    }
+}
+
+const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
+    // Each query reads by the index on the first day. An absence is taken to last at most
+    // 1100 days (a childcare leave of three years), so a month reads the rows that begin in
+    // the three years before it, not the whole history.
+    static const QList<SpanQuery> queries = {
+        {DiaryEvent::Kind::SickLeave,
+         QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK from l4 l join pracownicy p "
+                        "on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 and "
+                        "coalesce(l.DATAZAK, l.DATAROZ) >= ?1")},
+        {DiaryEvent::Kind::Leave,
+         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do from urlopy u join pracownicy p on "
+                        "p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and coalesce(u.do, u.od) "
+                        ">= ?1")},
+        {DiaryEvent::Kind::Lateness,
+         QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS from spoznienia s join "
+                        "pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
+        {DiaryEvent::Kind::ContractEnd,
+         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY from pracownicy "
+                        "where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2")},
+        {DiaryEvent::Kind::Own,
+         QStringLiteral("select ID, DATA, GODZINA, OPIS from terminarz where DATA >= ?1 and "
+                        "DATA < ?2")},
+    };
+    return queries;
+}
+
+QStringList DiaryReader::spanParameters(const QDate &from, const QDate &to) {
+    return {isoDay(from), isoDay(to.addDays(1)), isoDay(from.addDays(-kLongestAbsence))};
+}
+
+DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
+    inspect();
+    const QStringList span = spanParameters(from, to);
+    DiaryEvents events;
+    for (const SpanQuery &query : spanQueries())
+        if (query.kind != DiaryEvent::Kind::Own)
+            readSpans(events, query.kind, query.sql, span);
+    if (m_hasBirthDates)
+        readBirthdays(events, from, to);
+    if (m_hasOwnEntries) {
+        Dataset &rows = run(spanQueries().constLast().sql, span);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            DiaryEvent event;
+            event.kind = DiaryEvent::Kind::Own;
+            event.id = rows.value(row, 0).toLongLong();
+            event.from = event.to = dateOf(rows, row, 1);
+            event.time = rows.value(row, 2).toString();
+            event.text = rows.value(row, 3).toString();
+            if (event.from.isValid())
+                events.append(event);
+        }
+    }
+    m_query->close();
+    std::stable_sort(events.begin(), events.end(), [](const DiaryEvent &a, const DiaryEvent &b) {
+        if (a.from != b.from)
+            return a.from < b.from;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.time + a.person < b.time + b.person;
+    });
+    return events;
+}
+
+QList<DiaryReader::YearRow> DiaryReader::yearSummary(int year) {
+    const QDate first(year, 1, 1);
+    const QDate last(year, 12, 31);
+    const QStringList span = spanParameters(first, last);
+    QList<YearRow> rows;
+    QHash<qint64, qsizetype> byId;
+    Dataset &staff = run(QStringLiteral("select ID, NAZWISKOIMIE, URLOP, URLOPUZAOST from "
+                                        "pracownicy order by NAZWISKOIMIE"));
+    for (int row = 0; row < staff.rowCount(); ++row) {
+        YearRow line;
+        line.id = staff.value(row, 0).toLongLong();
+        line.person = staff.value(row, 1).toString();
+        line.entitlement = staff.value(row, 2);
+        line.typedRemainder = staff.value(row, 3);
+        byId.insert(line.id, rows.size());
+        rows.append(line);
+    }
+    // Each entry counts only with its days inside the year.
+    const auto clipped = [&](const Dataset &entries, int row, QDate *from, QDate *to) {
+        *from = dateOf(entries, row, 1);
+        *to = dateOf(entries, row, 2);
+        if (!from->isValid())
+            return false;
+        if (!to->isValid() || *to < *from)
+            *to = *from;
+        *from = std::max(*from, first);
+        *to = std::min(*to, last);
+        return byId.contains(entries.value(row, 0).toLongLong());
+    };
+    QDate from;
+    QDate to;
+    Dataset &leave = run(QStringLiteral("select IDPrac, od, do from urlopy where od >= ?3 and "
+                                        "od < ?2 and coalesce(do, od) >= ?1"),
+                         span);
+    for (int row = 0; row < leave.rowCount(); ++row)
+        if (clipped(leave, row, &from, &to))
+            rows[byId.value(leave.value(row, 0).toLongLong())].leaveUsed +=
+                Holidays::workingDays(from, to);
+    Dataset &sick = run(QStringLiteral("select IDP, DATAROZ, DATAZAK from l4 where DATAROZ >= ?3 "
+                                       "and DATAROZ < ?2 and coalesce(DATAZAK, DATAROZ) >= ?1"),
+                        span);
+    for (int row = 0; row < sick.rowCount(); ++row)
+        if (clipped(sick, row, &from, &to))
+            rows[byId.value(sick.value(row, 0).toLongLong())].sickDays +=
+                static_cast<int>(from.daysTo(to)) + 1;
+    m_query->close();
+    return rows;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "diary/DiaryEvent.h"
+
+#include <QVariant>
+
+#include <memory>
+
+class Connection;
+class Dataset;
+
+// Reads what the diary shows from the staff file, one span of days at a time, so that moving to
+// another month reads only that month's rows. Dates are compared as the file stores them
+// (yyyy-MM-dd, possibly followed by a time of day). Failures are DbError exceptions.
+class DiaryReader {
+public:
+    explicit DiaryReader(Connection *connection);
+    ~DiaryReader();
+
+    // Everything that falls on a day from `from` to `to`, absences and own entries that overlap
+    // the span included, in date order.
+    DiaryEvents read(const QDate &from, const QDate &to);
+
+    // Whether the file has the table of own entries and the column of birth dates; known after
+    // the first read.
+    bool hasOwnEntries() const { return m_hasOwnEntries; }
+    bool hasBirthDates() const { return m_hasBirthDates; }
+
+    // One employee's year: leave entitlement and remainder as typed, leave used in working days
+    // and sick-leave days, both counted inside the year only.
+    struct YearRow {
+        qint64 id = 0;
+        QString person;
+        QVariant entitlement;
+        QVariant typedRemainder;
+        int leaveUsed = 0;
+        int sickDays = 0;
+        // Entitlement less leave used; invalid when no entitlement is typed.
+        QVariant computedRemainder() const;
+    };
+    QList<YearRow> yearSummary(int year);
+
+    // The queries of a span of days, each with its kind: ?1 is the first day, ?2 the day after
+    // the last (so a stored value with a time of day still falls on its day), ?3 the earliest
+    // first day of an absence that can reach the span.
+    struct SpanQuery {
+        DiaryEvent::Kind kind;
+        QString sql;
+    };
+    static const QList<SpanQuery> &spanQueries();
+    static QStringList spanParameters(const QDate &from, const QDate &to);
+    // Birthdays between two days of one year, given as MM-dd.
+    static QString birthdayQuery();
+
+private:
+    Dataset &run(const QString &sql, const QStringList &parameters = {});
+    void inspect();
+    void readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QString &sql,
+                   const QStringList &span);
+    void readBirthdays(DiaryEvents &events, const QDate &from, const QDate &to);
+
+    Connection *m_connection;
+    std::unique_ptr<Dataset> m_query;
+    bool m_hasOwnEntries = false;
+    bool m_hasBirthDates = false;
+};

@@ -1,0 +1,102 @@
+#include "diary/MonthReport.h"
+
+#include "rules/Holidays.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDay = QStringLiteral("dd.MM.yyyy");
+
+QString csvField(const QString &text) {
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+MonthReport::MonthReport(const QDate &first, const DiaryEvents &events)
+    : m_first(first.addDays(1 - first.day()))
+    , m_last(m_first.addMonths(1).addDays(-1))
+    , m_events(events) {
+    for (const DiaryEvent &event : events) {
+        if (!event.isAbsence() && event.kind != DiaryEvent::Kind::Lateness)
+            continue;
+        const QDate from = std::max(event.from, m_first);
+        const QDate to = std::min(event.to, m_last);
+        if (to < from)
+            continue;
+        int days = 1;
+        if (event.kind == DiaryEvent::Kind::SickLeave)
+            days = static_cast<int>(from.daysTo(to)) + 1;
+        else if (event.kind == DiaryEvent::Kind::Leave)
+            days = Holidays::workingDays(from, to);
+        m_rows.append({event.person, event.kind, from, to, days, event.text});
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
+        const int order = QString::localeAwareCompare(a.person, b.person);
+        return order != 0 ? order < 0 : a.from < b.from;
+    });
+}
+
+QByteArray MonthReport::csv() const {
+    QString text = QStringLiteral("Pracownik;Rodzaj;Od;Do;Dni;Uwagi\r\n");
+    for (const Row &row : m_rows)
+        text += QStringList{csvField(row.person),      DiaryEvent::kindName(row.kind),
+                            row.from.toString(kDay),   row.to.toString(kDay),
+                            QString::number(row.days), csvField(row.note)}
+                    .join(QLatin1Char(';')) +
+                QStringLiteral("\r\n");
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString MonthReport::html() const {
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    QString page = QStringLiteral("<html><body style=\"font-family: sans-serif\">");
+    page += QStringLiteral("<h2>Terminarz – %1 %2</h2>")
+                .arg(polish.standaloneMonthName(m_first.month()), QString::number(m_first.year()));
+    page += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                           "width=\"100%\"><tr>");
+    for (int day = 1; day <= 7; ++day)
+        page += QStringLiteral("<th>%1</th>").arg(polish.dayName(day, QLocale::ShortFormat));
+    page += QStringLiteral("</tr><tr>");
+    for (int blank = 1; blank < m_first.dayOfWeek(); ++blank)
+        page += QStringLiteral("<td></td>");
+    for (QDate day = m_first; day <= m_last; day = day.addDays(1)) {
+        QStringList marks;
+        for (const DiaryEvent &event : m_events)
+            if (event.covers(day) && !marks.contains(DiaryEvent::kindName(event.kind)))
+                marks.append(DiaryEvent::kindName(event.kind));
+        const bool free = day.dayOfWeek() > 5 || !Holidays::nameOf(day).isEmpty();
+        page +=
+            QStringLiteral("<td valign=\"top\"%1><b>%2</b><br/><small>%3</small></td>")
+                .arg(free ? QStringLiteral(" bgcolor=\"#f2dede\"") : QString(),
+                     QString::number(day.day()), marks.join(QStringLiteral(", ")).toHtmlEscaped());
+        if (day.dayOfWeek() == 7 && day != m_last)
+            page += QStringLiteral("</tr><tr>");
+    }
+    page += QStringLiteral("</tr></table>");
+
+    page += QStringLiteral("<h3>Nieobecności i spóźnienia</h3>");
+    if (m_rows.isEmpty()) {
+        page += QStringLiteral("<p>Brak wpisów w tym miesiącu.</p>");
+    } else {
+        page += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                               "width=\"100%\"><tr><th>Pracownik</th><th>Rodzaj</th><th>Od</th>"
+                               "<th>Do</th><th>Dni</th><th>Uwagi</th></tr>");
+        for (const Row &row : m_rows)
+            page += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                                   "<td>%6</td></tr>")
+                        .arg(row.person.toHtmlEscaped(), DiaryEvent::kindName(row.kind),
+                             row.from.toString(kDay), row.to.toString(kDay),
+                             QString::number(row.days), row.note.toHtmlEscaped());
+        page += QStringLiteral("</table>");
+    }
+    return page + QStringLiteral("</body></html>");
+}

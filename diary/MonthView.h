@@ -1,0 +1,31 @@
+#pragma once
+
+#include "diary/DiaryEvent.h"
+
+#include <QTableWidget>
+
+// A month as a grid of weeks, Monday first, with Polish day names. Weekends and public holidays
+// are tinted, today is framed in bold, and each day shows at a glance who is away or was late:
+// "L4", "U" (leave) and "S" (lateness), with the other events as "•". A holiday's name shows on
+// hover. Selecting a day reports it.
+class MonthView : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit MonthView(QWidget *parent = nullptr);
+
+    void setMonth(const QDate &first, const DiaryEvents &events, const QDate &today);
+    QDate month() const { return m_first; }
+    QDate selectedDate() const { return m_selected; }
+    // Selects a day of the month shown.
+    void selectDate(const QDate &date);
+
+signals:
+    void dateSelected(const QDate &date);
+
+private:
+    QDate dateAt(int row, int column) const;
+
+    QDate m_first;
+    QDate m_gridStart;
+    QDate m_selected;
+};

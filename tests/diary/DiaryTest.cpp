@@ -1,0 +1,335 @@
+#include "diary/DiaryPage.h"
+#include "diary/DiaryReader.h"
+#include "diary/MonthView.h"
+#include "diary/Tdodterm.h"
+#include "tests/staff/StaffFixture.h"
+#include "ui/DbEdit.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
+
+using namespace fixture;
+
+namespace {
+
+// Today is pinned to Monday 15 June 2026. Adamska's leave spans Corpus Christi (4 June) and,
+// a second one, New Year; Borek's sick leaves cross the start of June and of the year; Dudek
+// was born on 29 February.
+const char *diaryRows = R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, forma, DATAZAT, DATAKONCAUMOWY, URLOP, URLOPUZAOST)
+VALUES (1, 'Adamska Ewa', 'Księgowa', '2015-04-01', '2026-06-30', 26, 20),
+       (2, 'Borek Jan', 'Magazynier', '2019-09-16', NULL, 20, 15);
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
+  (2, '2026-05-28', '2026-06-03'), (2, '2025-12-29', '2026-01-04'), (1, '2026-06-20', NULL);
+INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (1, '2026-06-10', 'Korek; objazd');
+INSERT INTO urlopy (IDPrac, od, do) VALUES
+  (1, '2026-06-01', '2026-06-05'), (1, '2025-12-22', '2026-01-09');
+INSERT INTO akta (NAZWISKOIMIE, DATAURODZ) VALUES
+  ('Cichy Piotr', '1980-06-16'), ('Dudek Anna', '1992-02-29');
+INSERT INTO terminarz (DATA, GODZINA, OPIS) VALUES ('2026-06-15', '10:00', 'Przegląd gaśnic');
+)sql";
+
+// Replaces the box's text as a user does, key by key.
+void retype(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
+}
+
+// The staff file with the diary page over it, in a window of its own.
+struct Diary {
+    explicit Diary(const char *sql = diaryRows)
+        : staff(sql) {
+        host.resize(1100, 750);
+        auto *page = new QWidget(&host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(page);
+        diary = new DiaryPage(page, &host);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        diary->refresh();
+    }
+
+    QStringList dayList(const QDate &day) {
+        diary->monthView->selectDate(day);
+        QStringList lines;
+        for (int row = 0; row < diary->listDzien->count(); ++row)
+            lines << diary->listDzien->item(row)->text();
+        return lines;
+    }
+
+    // Selects the first line of the day's list that holds `text`.
+    void pick(const QDate &day, const QString &text) {
+        dayList(day);
+        const auto found = diary->listDzien->findItems(text, Qt::MatchContains);
+        QVERIFY(!found.isEmpty());
+        diary->listDzien->setCurrentItem(found.first());
+    }
+
+    Staff staff;
+    QWidget host;
+    DiaryPage *diary;
+};
+
+} // namespace
+
+class DiaryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dayLists_data();
+    void dayLists();
+    void upcoming();
+    void birthdayOnLeapDay();
+    void yearSummary();
+    void ownEntryCommands();
+    void ownEntryBadInput_data();
+    void ownEntryBadInput();
+    void fileWithoutDiaryTable();
+    void csv();
+    void pdf();
+};
+
+void DiaryTest::dayLists_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("absences across the month start")
+        << QDate(2026, 6, 2)
+        << QStringList{QStringLiteral("L4: Borek Jan (28.05.2026 – 03.06.2026)"),
+                       QStringLiteral("Urlop: Adamska Ewa (01.06.2026 – 05.06.2026)")};
+    QTest::newRow("holiday first")
+        << QDate(2026, 6, 4)
+        << QStringList{QStringLiteral("Święto: Boże Ciało"),
+                       QStringLiteral("Urlop: Adamska Ewa (01.06.2026 – 05.06.2026)")};
+    QTest::newRow("lateness") << QDate(2026, 6, 10)
+                              << QStringList{
+                                     QStringLiteral("Spóźnienie: Adamska Ewa – Korek; objazd")};
+    QTest::newRow("own entry") << QDate(2026, 6, 15)
+                               << QStringList{QStringLiteral("Wpis, godz. 10:00: Przegląd gaśnic")};
+    QTest::newRow("birthday") << QDate(2026, 6, 16)
+                              << QStringList{
+                                     QStringLiteral("Urodziny: Cichy Piotr – kończy 46 lat")};
+    QTest::newRow("sick leave without an end")
+        << QDate(2026, 6, 20) << QStringList{QStringLiteral("L4: Adamska Ewa")};
+    QTest::newRow("contract ends")
+        << QDate(2026, 6, 30) << QStringList{QStringLiteral("Koniec umowy: Adamska Ewa")};
+    QTest::newRow("nothing") << QDate(2026, 6, 24)
+                             << QStringList{QStringLiteral("Brak wpisów w tym dniu.")};
+}
+
+void DiaryTest::dayLists() {
+    QFETCH(QDate, day);
+    QFETCH(QStringList, lines);
+    Diary diary;
+    QCOMPARE(diary.dayList(day), lines);
+    const QDate gridStart(2026, 6, 1); // a Monday
+    const QTableWidgetItem *cell = diary.diary->monthView->item(
+        static_cast<int>(gridStart.daysTo(day) / 7), static_cast<int>(gridStart.daysTo(day) % 7));
+    QVERIFY(cell->text().startsWith(QString::number(day.day())));
+}
+
+void DiaryTest::upcoming() {
+    Diary diary;
+    QStringList lines;
+    for (int row = 0; row < diary.diary->listTerminy->count(); ++row)
+        lines << diary.diary->listTerminy->item(row)->text();
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("15.06.2026  Wpis, godz. 10:00: Przegląd gaśnic"),
+                          QStringLiteral("16.06.2026  Urodziny: Cichy Piotr – kończy 46 lat"),
+                          QStringLiteral("20.06.2026  L4: Adamska Ewa"),
+                          QStringLiteral("30.06.2026  Koniec umowy: Adamska Ewa")}));
+    // The month grid marks absences at a glance and names a holiday on hover.
+    const QTableWidgetItem *second = diary.diary->monthView->item(0, 1);
+    QCOMPARE(second->text(), QStringLiteral("2\nL4 U"));
+    QVERIFY(diary.diary->monthView->item(0, 3)->toolTip().startsWith(QStringLiteral("Boże Ciało")));
+}
+
+void DiaryTest::birthdayOnLeapDay() {
+    Staff staff(diaryRows);
+    DiaryReader reader(dm->Zkompd);
+    const DiaryEvents february = reader.read(QDate(2027, 2, 1), QDate(2027, 2, 28));
+    QCOMPARE(february.size(), 1);
+    QCOMPARE(february[0].from, QDate(2027, 2, 28));
+    QCOMPARE(february[0].describe(), QStringLiteral("Urodziny: Dudek Anna – kończy 35 lat"));
+    // Across a year end, each year's part is read.
+    const DiaryEvents turn = reader.read(QDate(2025, 12, 30), QDate(2026, 1, 2));
+    QCOMPARE(turn.size(), 2);
+    QCOMPARE(turn[0].kind, DiaryEvent::Kind::Leave);
+    QCOMPARE(turn[1].kind, DiaryEvent::Kind::SickLeave);
+}
+
+void DiaryTest::yearSummary() {
+    Diary diary;
+    QTableWidget *table = diary.diary->tableRok;
+    QCOMPARE(table->rowCount(), 2);
+    const auto row = [table](int r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << table->item(r, c)->text();
+        return cells;
+    };
+    // Leave in 2026: 1-5 June less Corpus Christi (4), and 2, 5, 7, 8, 9 January (5); sick
+    // leave: 1-4 January and 1-3 June of Borek's two, 20 June of Adamska's.
+    QCOMPARE(row(0),
+             (QStringList{QStringLiteral("Adamska Ewa"), QStringLiteral("26"), QStringLiteral("9"),
+                          QStringLiteral("17"), QStringLiteral("20"), QStringLiteral("1 / 33")}));
+    QCOMPARE(row(1),
+             (QStringList{QStringLiteral("Borek Jan"), QStringLiteral("20"), QStringLiteral("0"),
+                          QStringLiteral("20"), QStringLiteral("15"), QStringLiteral("11 / 33")}));
+    diary.diary->spinRok->setValue(2025);
+    // 22, 23 and 29-31 December: Christmas Eve is off from 2025 on.
+    QCOMPARE(row(0).at(2), QStringLiteral("5"));
+    QCOMPARE(row(1).at(5), QStringLiteral("3 / 33"));
+    // Nothing computed is written over what was typed.
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select URLOPUZAOST from pracownicy order by ID")),
+             (QStringList{QStringLiteral("20"), QStringLiteral("15")}));
+}
+
+void DiaryTest::ownEntryCommands() {
+    Diary diary;
+    DiaryPage *page = diary.diary;
+    page->monthView->selectDate(QDate(2026, 6, 18));
+    whenModal([&](QWidget *) {
+        QCOMPARE(diary.staff.transactions(), 1);
+        retype(page->dodterm->editGodzina, QStringLiteral("08:15"));
+        retype(page->dodterm->editOpis, QStringLiteral("Szkolenie okresowe BHP – Łódź"));
+        page->dodterm->btnOk->click();
+    });
+    page->btnDodaj->click();
+    QCOMPARE(diary.staff.transactions(), 0);
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select DATA, GODZINA, OPIS from terminarz "
+                                                 "where DATA = '2026-06-18'")),
+             QStringList{QStringLiteral("2026-06-18|08:15|Szkolenie okresowe BHP – Łódź")});
+    QCOMPARE(diary.dayList(QDate(2026, 6, 18)),
+             QStringList{QStringLiteral("Wpis, godz. 08:15: Szkolenie okresowe BHP – Łódź")});
+
+    diary.pick(QDate(2026, 6, 15), QStringLiteral("Przegląd"));
+    whenModal([&](QWidget *) {
+        retype(page->dodterm->editOpis, QStringLiteral("Przegląd gaśnic i hydrantów"));
+        page->dodterm->btnOk->click();
+    });
+    page->btnEdytuj->click();
+    QCOMPARE(diary.staff.transactions(), 0);
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select OPIS from terminarz where DATA = "
+                                                 "'2026-06-15'")),
+             QStringList{QStringLiteral("Przegląd gaśnic i hydrantów")});
+
+    diary.pick(QDate(2026, 6, 15), QStringLiteral("Przegląd"));
+    page->btnUsun->click();
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select count(*) from terminarz")),
+             QStringList{QStringLiteral("1")});
+
+    // Editing needs an own entry chosen from the day's list.
+    diary.pick(QDate(2026, 6, 10), QStringLiteral("Spóźnienie"));
+    Seen seen;
+    answerMessage(&seen);
+    page->btnEdytuj->click();
+    QCOMPARE(seen.text, QStringLiteral("Wybierz wpis własny z listy dnia"));
+    QCOMPARE(diary.staff.transactions(), 0);
+}
+
+void DiaryTest::ownEntryBadInput_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no text") << QString() << QStringLiteral("  ")
+                             << QStringLiteral("Wpisz treść wpisu");
+    QTest::newRow("not a time") << QStringLiteral("25:70") << QStringLiteral("Narada")
+                                << QStringLiteral(
+                                       "Podaj godzinę w postaci GG:MM, na przykład 09:30");
+}
+
+void DiaryTest::ownEntryBadInput() {
+    QFETCH(QString, time);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Diary diary;
+    DiaryPage *page = diary.diary;
+    Seen seen;
+    bool stayedOpen = false;
+    whenModal([&](QWidget *) {
+        retype(page->dodterm->editGodzina, time);
+        retype(page->dodterm->editOpis, text);
+        answerMessage(&seen);
+        page->dodterm->btnOk->click();
+        stayedOpen = page->dodterm->isVisible();
+        page->dodterm->btnAnuluj->click();
+    });
+    page->btnDodaj->click();
+    QCOMPARE(seen.text, message);
+    QVERIFY(stayedOpen);
+    QCOMPARE(diary.staff.transactions(), 0);
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select count(*) from terminarz")),
+             QStringList{QStringLiteral("1")});
+    // The text keeps to the column's size.
+    QCOMPARE(page->dodterm->editOpis->maxLength(), 200);
+}
+
+void DiaryTest::fileWithoutDiaryTable() {
+    Diary diary;
+    QVERIFY(exec(diary.staff.file,
+                 QStringLiteral("DROP TABLE terminarz; ALTER TABLE akta DROP COLUMN DATAURODZ;")));
+    diary.diary->refresh();
+    QVERIFY(diary.diary->labelUwaga->isVisible());
+    QCOMPARE(diary.diary->labelUwaga->text(),
+             QStringLiteral("Plik danych nie ma jeszcze tabeli terminarza, więc wpisy własne nie "
+                            "są pokazywane."));
+    QCOMPARE(diary.dayList(QDate(2026, 6, 16)),
+             QStringList{QStringLiteral("Brak wpisów w tym dniu.")});
+    QCOMPARE(diary.dayList(QDate(2026, 6, 30)),
+             QStringList{QStringLiteral("Koniec umowy: Adamska Ewa")});
+    Seen seen;
+    answerMessage(&seen);
+    diary.diary->btnDodaj->click();
+    QCOMPARE(seen.text, QStringLiteral("Plik danych nie ma jeszcze tabeli terminarza"));
+    QCOMPARE(diary.staff.transactions(), 0);
+}
+
+void DiaryTest::csv() {
+    Diary diary;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("czerwiec.csv"));
+    QString suggested;
+    diary.diary->chooseCsvFile = [&](const QString &name) {
+        suggested = name;
+        return path;
+    };
+    diary.diary->btnEksport->click();
+    QCOMPARE(suggested, QStringLiteral("nieobecnosci-2026-06.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        file.readAll(),
+        QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral("Pracownik;Rodzaj;Od;Do;Dni;Uwagi\r\n"
+                           "Adamska Ewa;Urlop;01.06.2026;05.06.2026;4;\r\n"
+                           "Adamska Ewa;Spóźnienie;10.06.2026;10.06.2026;1;\"Korek; objazd\"\r\n"
+                           "Adamska Ewa;L4;20.06.2026;20.06.2026;1;\r\n"
+                           "Borek Jan;L4;01.06.2026;03.06.2026;3;\r\n")
+                .toUtf8());
+}
+
+void DiaryTest::pdf() {
+    Diary diary;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("czerwiec.pdf"));
+    diary.diary->setUpPrinter = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    };
+    diary.diary->btnDrukuj->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    QCOMPARE(QString::fromLatin1(pdf).count(page), 1);
+}
+
+QTEST_MAIN(DiaryTest)
+#include "DiaryTest.moc"
