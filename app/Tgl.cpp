@@ -3,6 +3,7 @@
 #include "app/BrowserView.h"
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
+#include "contractors/ContractorRegister.h"
 #include "documents/DocumentLibrary.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
@@ -54,6 +55,8 @@ Tgl::Tgl(QWidget *parent)
     TreeView2 = m_documents->TreeView2;
     DBGrid8 = m_documents->DBGrid8;
     m_staff = new StaffRegister(TabSheet2, this);
+    m_contractors = new ContractorRegister(
+        kontrahenci, [this] { return programFolder(); }, this);
 
     crm = new BrowserView(TabSheet7);
     auto *webLayout = new QVBoxLayout(TabSheet7);
@@ -109,6 +112,7 @@ const QString &Tgl::ss() const {
 void Tgl::bindDataSources() {
     m_documents->bindData();
     m_staff->bindData();
+    m_contractors->bindData();
 }
 
 void Tgl::showPage(int index) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BrowserView;
+class ContractorRegister;
 class DbGrid;
 class DocumentLibrary;
 class QSplitter;
@@ -94,6 +95,7 @@ private:
 
     DocumentLibrary *m_documents;
     StaffRegister *m_staff;
+    ContractorRegister *m_contractors;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

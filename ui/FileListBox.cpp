@@ -23,6 +23,11 @@ void FileListBox::setDirectory(const QString &path) {
     refresh();
 }
 
+void FileListBox::setDirectoryUnread(const QString &path) {
+    m_directory = path;
+    clear();
+}
+
 void FileListBox::refresh() {
     clear();
     const QFileInfo folder(m_directory);
