@@ -85,9 +85,18 @@ Folder &folder() {
     return instance;
 }
 
+// The references: QDir's own listing, sorted by name without regard to case as it is by
+// default, and unsorted.
 void BM_PlainEntryList(benchmark::State &state) {
     for (auto _ : state) {
         const QStringList names = QDir(folder().large()).entryList(QDir::Files);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+void BM_PlainEntryListUnsorted(benchmark::State &state) {
+    for (auto _ : state) {
+        const QStringList names = QDir(folder().large()).entryList(QDir::Files, QDir::Unsorted);
         benchmark::DoNotOptimize(names.size());
     }
 }
@@ -160,6 +169,7 @@ void BM_MoveWithPanelFollowing(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_PlainEntryList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainEntryListUnsorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelShowsFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveBareDataset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveWithPanelFollowing)->Unit(benchmark::kMicrosecond);
