@@ -8,13 +8,13 @@
 #include "ui/DbGrid.h"
 #include "ui/FileListBox.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "BenchFiles.h"
+#include "BenchQt.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -102,16 +102,15 @@ void BM_PlainEntryListUnsorted(benchmark::State &state) {
 }
 
 void BM_PanelShowsFolder(benchmark::State &state) {
-    QWidget window;
-    window.resize(400, 800);
-    DocumentFolderPanel panel(&window);
+    BenchWindow window(QSize(400, 800));
+    auto *panel = new DocumentFolderPanel(window.page);
+    (new QVBoxLayout(window.page))->addWidget(panel);
     window.show();
-    QApplication::processEvents();
     for (auto _ : state) {
-        panel.showFolder(folder().large(), false);
-        panel.FileListBox1->viewport()->repaint();
+        panel->showFolder(folder().large(), false);
+        panel->FileListBox1->viewport()->repaint();
     }
-    state.counters["files shown"] = panel.FileListBox1->count();
+    state.counters["files shown"] = panel->FileListBox1->count();
 }
 
 // The data module on the folder with `qkontr` open.
@@ -149,15 +148,10 @@ void BM_MoveBareDataset(benchmark::State &state) {
 
 void BM_MoveWithPanelFollowing(benchmark::State &state) {
     const auto module = openContractors();
-    QWidget window;
-    window.resize(1600, 800);
-    auto *page = new QWidget(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(page);
+    BenchWindow window(QSize(1600, 800));
     const QString programFolder = folder().dir.path();
-    ContractorRegister contractors(page, [programFolder] { return programFolder; });
+    ContractorRegister contractors(window.page, [programFolder] { return programFolder; });
     window.show();
-    QApplication::processEvents();
     // Each move ends with the grid and the file list painted, as the user sees them.
     moveThroughContractors(state, [&] {
         contractors.DBGrid6->viewport()->repaint();
@@ -175,11 +169,5 @@ BENCHMARK(BM_MoveBareDataset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveWithPanelFollowing)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    folder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { folder(); });
 }

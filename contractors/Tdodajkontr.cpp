@@ -87,16 +87,13 @@ Tdodajkontr::Tdodajkontr(QWidget *parent)
     memoNotatki->setAccessibleName(QStringLiteral("Notatki"));
     memoNotatki->bind(dm->dkontr, QStringLiteral("NOTATKI"));
 
-    hintNip = new ValidityHint(
-        editNip, hintFor(CheckDigits::isValidNip, QStringLiteral("Błędna cyfra kontrolna NIP")),
-        TabSheet1);
-    hintRegon = new ValidityHint(
-        editRegon,
-        hintFor(CheckDigits::isValidRegon, QStringLiteral("Błędna cyfra kontrolna REGON")),
-        TabSheet1);
-    hintNrRach = new ValidityHint(
-        editNrRach, hintFor(CheckDigits::isValidNrb, QStringLiteral("Błędny numer rachunku")),
-        TabSheet1);
+    const auto hint = [this](DbEdit *edit, bool (*isValid)(const QString &), const QString &text) {
+        return new ValidityHint(edit, hintFor(isValid, text), TabSheet1);
+    };
+    hintNip = hint(editNip, CheckDigits::isValidNip, QStringLiteral("Błędna cyfra kontrolna NIP"));
+    hintRegon =
+        hint(editRegon, CheckDigits::isValidRegon, QStringLiteral("Błędna cyfra kontrolna REGON"));
+    hintNrRach = hint(editNrRach, CheckDigits::isValidNrb, QStringLiteral("Błędny numer rachunku"));
 
     // Two columns of equal width; the postal code sits narrow before the town.
     auto *grid = new QGridLayout(TabSheet1);

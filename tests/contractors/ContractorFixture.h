@@ -8,6 +8,7 @@
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "tests/common/BundledScript.h"
+#include "tests/common/ModalAnswers.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 #include "ui/DbGrid.h"
@@ -44,38 +45,6 @@ CREATE TABLE kontr (id INTEGER PRIMARY KEY AUTOINCREMENT, NAZWA VARCHAR(150),
   ULICA VARCHAR(100), KOD VARCHAR(6), MIASTO VARCHAR(60), NUP VARCHAR(13), REGON VARCHAR(14),
   BANK VARCHAR(100), NRRACH VARCHAR(32), TELEFON VARCHAR(20), FAX VARCHAR(20), NOTATKI TEXT);
 )sql";
-
-// What a modal window that a command opened said.
-struct Seen {
-    QString title;
-    QString text;
-};
-
-// Runs `answer` on the modal window once the command under test has shown it.
-inline void whenModal(std::function<void(QWidget *)> answer) {
-    QTimer::singleShot(0, qApp, [answer] {
-        QWidget *modal = qApp->activeModalWidget();
-        if (!modal) {
-            qWarning("no modal window");
-            return;
-        }
-        answer(modal);
-    });
-}
-
-// Answers the next message box with OK and records what it said.
-inline void answerMessage(Seen *seen) {
-    whenModal([seen](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            qWarning("not a message box: %s", qPrintable(modal->objectName()));
-            return;
-        }
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-}
 
 inline void writeFile(const QString &path, const QByteArray &bytes = "dokument") {
     QFile file(path);

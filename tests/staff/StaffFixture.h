@@ -11,6 +11,7 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "tests/common/BundledScript.h"
+#include "tests/common/ModalAnswers.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 
@@ -59,38 +60,6 @@ inline bool exec(const QString &path, const QString &sql) {
 // The rows of a query on the file itself, each as its values joined by "|" (NULL as "-").
 inline QStringList query(const QString &path, const QString &sql) {
     return sqlRows(path, sql, QStringLiteral("-"));
-}
-
-// What a modal window that a command opened did with the test's answer.
-struct Seen {
-    QString title;
-    QString text;
-};
-
-// Runs `answer` on the modal window once the command under test has shown it.
-inline void whenModal(std::function<void(QWidget *)> answer) {
-    QTimer::singleShot(0, qApp, [answer] {
-        QWidget *modal = qApp->activeModalWidget();
-        if (!modal) {
-            qWarning("no modal window");
-            return;
-        }
-        answer(modal);
-    });
-}
-
-// Answers the next message box with `button` and records what it said.
-inline void answerMessage(Seen *seen, QMessageBox::StandardButton button = QMessageBox::Ok) {
-    whenModal([seen, button](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            qWarning("not a message box: %s", qPrintable(modal->objectName()));
-            return;
-        }
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        box->button(button)->click();
-    });
 }
 
 // A program folder with kadrel.db made from the bundled schema, the data module on it with
