@@ -34,8 +34,9 @@ ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> d
     btnUsunKontr = addButton(QStringLiteral("btnUsunKontr"), QStringLiteral("Usuń"),
                              [this] { btnUsunKontrClick(); });
     addSidePanel(PanelRodo);
-    // The grid runs its click through the command wrapper already.
+    // The grid runs its clicks through the command wrapper already.
     connect(DBGrid6, &DbGrid::cellClicked, this, [this] { DBGrid6CellClick(); });
+    connect(DBGrid6, &DbGrid::doubleClicked, this, [this] { DBGrid6DblClick(); });
     if (dm)
         bindData();
 }
@@ -103,4 +104,8 @@ void ContractorRegister::DBGrid6CellClick() {
     if (dm->qkontr->recordCount() <= 0)
         return;
     PanelRodo->showFolder(currentFolder(), true);
+}
+
+void ContractorRegister::DBGrid6DblClick() {
+    btnEdytujKontrClick();
 }

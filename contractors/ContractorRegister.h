@@ -39,6 +39,8 @@ public:
     void btnUsunKontrClick();
     // A click on a contractor's row: makes its folder and shows it read afresh.
     void DBGrid6CellClick();
+    // A double click opens the contractor as "Edytuj" does.
+    void DBGrid6DblClick();
 
 private:
     void followCurrent();

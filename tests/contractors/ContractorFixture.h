@@ -112,11 +112,11 @@ public:
         return -1;
     }
     void select(int id) { dm->qkontr->moveTo(rowOf(id)); }
-    // A left click on the first cell of the contractor's row.
-    void click(int id) {
-        DbGrid *grid = contractors->DBGrid6;
-        const QPoint cell = grid->visualRect(grid->model()->index(rowOf(id), 0)).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    // A left click, and a double click, on the first cell of the contractor's row.
+    void click(int id) { QTest::mouseClick(gridViewport(), Qt::LeftButton, {}, cellOf(id)); }
+    void doubleClick(int id) {
+        click(id);
+        QTest::mouseDClick(gridViewport(), Qt::LeftButton, {}, cellOf(id));
     }
 
     QString file;
@@ -127,6 +127,12 @@ public:
     FileListBox *list;
 
 private:
+    QWidget *gridViewport() const { return contractors->DBGrid6->viewport(); }
+    QPoint cellOf(int id) const {
+        DbGrid *grid = contractors->DBGrid6;
+        return grid->visualRect(grid->model()->index(rowOf(id), 0)).center();
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<Tdm> m_module;
     std::unique_ptr<Tdodajkontr> m_dialog;

@@ -105,31 +105,37 @@ void ContractorListTest::addThenOk() {
 
 // Every ending closes the bracket its command opened; "Anuluj" leaves the file as it was.
 void ContractorListTest::endings_data() {
-    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("open");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("stored");
     const QStringList asStored = {QStringLiteral("1|Beta sp. z o.o.|Łódź"),
                                   QStringLiteral("2|Gamma s.c.|Kraków"),
                                   QStringLiteral("3|Alfa|Gdańsk")};
-    QTest::newRow("Dodaj, Anuluj") << true << false << asStored;
-    QTest::newRow("Edytuj, Anuluj") << false << false << asStored;
-    QTest::newRow("Edytuj, Ok") << false << true
-                                << QStringList{QStringLiteral("1|Beta sp. z o.o.|Sopot"),
-                                               asStored[1], asStored[2]};
+    const QStringList edited = {QStringLiteral("1|Beta sp. z o.o.|Sopot"), asStored[1],
+                                asStored[2]};
+    QTest::newRow("Dodaj, Anuluj") << "Dodaj" << false << asStored;
+    QTest::newRow("Edytuj, Anuluj") << "Edytuj" << false << asStored;
+    QTest::newRow("Edytuj, Ok") << "Edytuj" << true << edited;
+    QTest::newRow("double click, Ok") << "double click" << true << edited;
 }
 
 void ContractorListTest::endings() {
-    QFETCH(bool, add);
+    QFETCH(QString, open);
     QFETCH(bool, ok);
     QFETCH(QStringList, stored);
     Contractors c;
-    c.select(1);
+    c.click(1);
     whenModal([&](QWidget *) {
         dodajkontr->editMiasto->selectAll();
         typeText(dodajkontr->editMiasto, QStringLiteral("Sopot"));
         (ok ? dodajkontr->btnOk : dodajkontr->btnAnuluj)->click();
     });
-    (add ? c.contractors->btnDodajKontr : c.contractors->btnEdytujKontr)->click();
+    if (open == QStringLiteral("Dodaj"))
+        c.contractors->btnDodajKontr->click();
+    else if (open == QStringLiteral("Edytuj"))
+        c.contractors->btnEdytujKontr->click();
+    else
+        c.doubleClick(1);
     QVERIFY(!dodajkontr->isVisible());
     QCOMPARE(c.transactions(), 0);
     QCOMPARE(dm->qkontr->state(), Dataset::State::Browsing);

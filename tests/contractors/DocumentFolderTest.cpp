@@ -1,5 +1,7 @@
 #include "ContractorFixture.h"
 
+#include "contractors/ContractorFolder.h"
+#include "data/DbError.h"
 #include "ui/DbEdit.h"
 
 #include <QFileInfo>
@@ -20,6 +22,7 @@ class DocumentFolderTest : public QObject {
 private slots:
     void initTestCase();
     void clickMakesTheFolder();
+    void folderPathTooLong();
     void panelFollowsTheCurrentContractor();
     void addShowsTheFileAtOnce();
     void copyErrors_data();
@@ -58,6 +61,20 @@ void DocumentFolderTest::clickMakesTheFolder() {
     QCOMPARE(c.list->count(), 0);
     c.click(2);
     QCOMPARE(names(c.list), QStringList{QStringLiteral("faktura.pdf")});
+}
+
+// A folder the system refuses for its length is reported where it is made, by a click or
+// by "Dodaj".
+void DocumentFolderTest::folderPathTooLong() {
+    QTemporaryDir base;
+    const QString folder = ContractorFolder::path(base.filePath(QString(300, u'x')), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, ContractorFolder::create(folder));
+    try {
+        ContractorFolder::create(folder);
+    } catch (const DbError &error) {
+        QCOMPARE(error.message(), QStringLiteral("The specified path is too long"));
+    }
+    QVERIFY(QDir(base.path()).isEmpty());
 }
 
 // The list shows the current contractor's folder however the contractor changes; a folder
