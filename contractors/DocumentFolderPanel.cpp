@@ -56,18 +56,16 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
 }
 
 void DocumentFolderPanel::showFolder(const QString &folder, bool create) {
+    // Off the previous folder first, so that a failure below leaves none of its files listed.
     m_folder = folder;
-    if (folder.isEmpty()) {
-        FileListBox1->setDirectoryUnread(folder);
+    FileListBox1->setDirectoryUnread(folder);
+    if (folder.isEmpty())
         return;
-    }
     if (create)
         ContractorFolder::create(folder);
     // A folder that could not be made fails to read, which reports it.
     if (create || QFileInfo(folder).isDir())
         FileListBox1->setDirectory(folder);
-    else
-        FileListBox1->setDirectoryUnread(folder);
 }
 
 void DocumentFolderPanel::btnDodajRodoClick() {

@@ -63,18 +63,25 @@ void DocumentFolderTest::clickMakesTheFolder() {
     QCOMPARE(names(c.list), QStringList{QStringLiteral("faktura.pdf")});
 }
 
-// A folder the system refuses for its length is reported where it is made, by a click or
-// by "Dodaj".
+// A folder the system refuses for its length is reported where it is made, and the list no
+// longer shows the files of the folder before.
 void DocumentFolderTest::folderPathTooLong() {
-    QTemporaryDir base;
-    const QString folder = ContractorFolder::path(base.filePath(QString(300, u'x')), 1);
-    QVERIFY_THROWS_EXCEPTION(DbError, ContractorFolder::create(folder));
+    Contractors c;
+    c.click(1);
+    writeFile(c.folderOf(1) + QStringLiteral("/umowa.pdf"));
+    c.click(1);
+    QCOMPARE(c.list->count(), 1);
+    const QString folder = ContractorFolder::path(c.programFolder() + u'/' + QString(300, u'x'), 1);
+    QString message;
     try {
-        ContractorFolder::create(folder);
+        c.panel->showFolder(folder, true);
     } catch (const DbError &error) {
-        QCOMPARE(error.message(), QStringLiteral("The specified path is too long"));
+        message = error.message();
     }
-    QVERIFY(QDir(base.path()).isEmpty());
+    QCOMPARE(message, QStringLiteral("The specified path is too long"));
+    QCOMPARE(c.list->count(), 0);
+    c.panel->btnUsunRodo->click();
+    QVERIFY(QFile::exists(c.folderOf(1) + QStringLiteral("/umowa.pdf")));
 }
 
 // The list shows the current contractor's folder however the contractor changes; a folder
