@@ -35,6 +35,9 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     TabSheetRodo->setAccessibleName(QStringLiteral("Dokumenty RODO"));
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     FileListBox1->setAccessibleName(QStringLiteral("Dokumenty RODO"));
+    // Nothing is listed, not even the working folder the list starts on, until a contractor is
+    // current: "Usuń" must never reach files outside the contractor folders.
+    FileListBox1->setDirectoryUnread(QString());
     auto *tabLayout = new QVBoxLayout(TabSheetRodo);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(FileListBox1);

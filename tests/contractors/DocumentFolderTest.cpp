@@ -21,6 +21,7 @@ class DocumentFolderTest : public QObject {
 
 private slots:
     void initTestCase();
+    void startsOnNoFolder();
     void clickMakesTheFolder();
     void folderPathTooLong();
     void panelFollowsTheCurrentContractor();
@@ -46,6 +47,19 @@ void DocumentFolderTest::initTestCase() {
     qputenv("HOME", m_outside.filePath(QStringLiteral("home")).toUtf8());
     qputenv("XDG_DATA_HOME", m_outside.filePath(QStringLiteral("home/share")).toUtf8());
     writeFile(source(QStringLiteral("src/Umowa RODO.pdf")), "umowa");
+}
+
+// Before any contractor is current the panel lists nothing, not the working folder.
+void DocumentFolderTest::startsOnNoFolder() {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_outside.filePath(QStringLiteral("src")));
+    DocumentFolderPanel panel;
+    QDir::setCurrent(before);
+    QCOMPARE(panel.folder(), QString());
+    QCOMPARE(panel.FileListBox1->count(), 0);
+    panel.FileListBox1->setCurrentRow(0);
+    panel.btnUsunRodo->click();
+    QVERIFY(QFile::exists(source(QStringLiteral("src/Umowa RODO.pdf"))));
 }
 
 void DocumentFolderTest::clickMakesTheFolder() {
