@@ -2,6 +2,7 @@
 
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
+#include "contractors/ContractorRegister.h"
 #include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
 #include "staff/StaffRegister.h"
@@ -57,6 +58,8 @@ Tgl::Tgl(QWidget *parent)
     DBGrid8 = m_documents->DBGrid8;
     m_staff = new StaffRegister(TabSheet2, this);
     m_diary = new DiaryPage(terminarz, this);
+    m_contractors = new ContractorRegister(
+        kontrahenci, [this] { return programFolder(); }, this);
 
     m_web = new WebPage(
         TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
@@ -116,6 +119,7 @@ void Tgl::bindDataSources() {
     m_documents->bindData();
     m_staff->bindData();
     m_diary->bindData();
+    m_contractors->bindData();
 }
 
 void Tgl::showPage(int index) {

@@ -6,6 +6,7 @@
 
 class BrowserView;
 class DiaryPage;
+class ContractorRegister;
 class DbGrid;
 class DocumentLibrary;
 class QSplitter;
@@ -103,6 +104,7 @@ private:
     StaffRegister *m_staff;
     DiaryPage *m_diary;
     WebPage *m_web;
+    ContractorRegister *m_contractors;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;
