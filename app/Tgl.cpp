@@ -2,6 +2,7 @@
 
 #include "app/RibbonContent.h"
 #include "app/ShowSequence.h"
+#include "contractors/ContractorRegister.h"
 #include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
 #include "personnel/PersonnelRegister.h"
@@ -59,6 +60,8 @@ Tgl::Tgl(QWidget *parent)
     m_staff = new StaffRegister(TabSheet2, this);
     m_personnel = new PersonnelRegister(akta, this);
     m_diary = new DiaryPage(terminarz, this);
+    m_contractors = new ContractorRegister(
+        kontrahenci, [this] { return programFolder(); }, this);
 
     m_web = new WebPage(
         TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
@@ -119,6 +122,7 @@ void Tgl::bindDataSources() {
     m_staff->bindData();
     m_personnel->bindData();
     m_diary->bindData();
+    m_contractors->bindData();
 }
 
 void Tgl::showPage(int index) {

@@ -6,6 +6,7 @@
 
 class BrowserView;
 class DiaryPage;
+class ContractorRegister;
 class DbGrid;
 class DocumentLibrary;
 class PersonnelRegister;
@@ -105,6 +106,7 @@ private:
     PersonnelRegister *m_personnel;
     DiaryPage *m_diary;
     WebPage *m_web;
+    ContractorRegister *m_contractors;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;

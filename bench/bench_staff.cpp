@@ -8,12 +8,11 @@
 #include "staff/StaffRegister.h"
 #include "ui/DbGrid.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include "BenchFiles.h"
+#include "BenchQt.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -71,14 +70,9 @@ void BM_MoveBareDatasets(benchmark::State &state) {
 
 void BM_MoveWithPageShown(benchmark::State &state) {
     const auto module = openStaff();
-    QWidget window;
-    window.resize(1280, 800);
-    auto *page = new QWidget(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(page);
-    StaffRegister staff(page);
+    BenchWindow window(QSize(1280, 800));
+    StaffRegister staff(window.page);
     window.show();
-    QApplication::processEvents();
     // Each move ends with the four grids painted, as the user sees them.
     moveThroughEmployees(state, [&] {
         for (DbGrid *grid : {staff.DBGridPrac, staff.DBGridL4, staff.DBGridSpoz, staff.DBGridUrlop})
@@ -93,11 +87,5 @@ BENCHMARK(BM_MoveBareDatasets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveWithPageShown)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    folder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { folder(); });
 }

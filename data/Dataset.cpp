@@ -144,6 +144,11 @@ void Dataset::readRows(sqlite3_stmt *stmt, int code) {
                 builder.addNull();
                 continue;
             case SQLITE_INTEGER:
+                // Its decimal text would read back as the same number.
+                if (m_fields[static_cast<size_t>(c)].isInteger()) {
+                    builder.addInteger(sqlite3_column_int64(stmt, c));
+                    continue;
+                }
                 stored = StoredValue::number(static_cast<qint64>(sqlite3_column_int64(stmt, c)));
                 break;
             case SQLITE_FLOAT:

@@ -167,40 +167,60 @@ QDateTime readDayNumber(std::string_view text) {
     return utc(kZeroDate.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
 }
 
-// Appends `value` as `width` digits, padded with zeros.
-void appendDigits(QByteArray &out, int value, int width) {
-    char digits[4];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+// The text of a date, time or date-and-time value in the layouts YYYY-MM-DD, HH:MM:SS and both
+// with a space between.
+class StampText {
+public:
+    // False for a year outside 0 to 9999, which four digits cannot hold.
+    bool write(const QVariant &value, FieldKind kind) {
+        m_size = 0;
+        QDate date;
+        QTime time;
+        if (kind == FieldKind::Date) {
+            date = value.toDate();
+        } else if (kind == FieldKind::Time) {
+            time = value.toTime();
+        } else {
+            const QDateTime stamp = value.toDateTime();
+            date = stamp.date();
+            time = stamp.time();
+        }
+        if (kind != FieldKind::Time) {
+            int year = 0, month = 0, day = 0;
+            date.getDate(&year, &month, &day);
+            if (year < 0 || year > 9999)
+                return false;
+            digits(year, 4);
+            m_text[m_size++] = '-';
+            digits(month, 2);
+            m_text[m_size++] = '-';
+            digits(day, 2);
+        }
+        if (kind == FieldKind::DateTime)
+            m_text[m_size++] = ' ';
+        if (kind != FieldKind::Date) {
+            digits(time.hour(), 2);
+            m_text[m_size++] = ':';
+            digits(time.minute(), 2);
+            m_text[m_size++] = ':';
+            digits(time.second(), 2);
+        }
+        return true;
     }
-    out.append(digits, width);
-}
+    std::string_view view() const { return {m_text, static_cast<size_t>(m_size)}; }
 
-// The layouts YYYY-MM-DD, HH:MM:SS and both with a space between.
-QByteArray dateText(QDate date) {
-    if (date.year() < 0 || date.year() > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    QByteArray out;
-    out.reserve(19);
-    appendDigits(out, date.year(), 4);
-    out.append('-');
-    appendDigits(out, date.month(), 2);
-    out.append('-');
-    appendDigits(out, date.day(), 2);
-    return out;
-}
+private:
+    void digits(int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            m_text[m_size + i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        m_size += width;
+    }
 
-QByteArray timeText(QTime time) {
-    QByteArray out;
-    out.reserve(8);
-    appendDigits(out, time.hour(), 2);
-    out.append(':');
-    appendDigits(out, time.minute(), 2);
-    out.append(':');
-    appendDigits(out, time.second(), 2);
-    return out;
-}
+    char m_text[20];
+    int m_size = 0;
+};
 
 QString text(const QVariant &value) {
     return value.toString();
@@ -361,6 +381,10 @@ QVariant Field::fromText(std::string_view text) const {
     return {};
 }
 
+QVariant Field::fromInteger(qint64 value) const {
+    return narrow(value, kind);
+}
+
 QVariant Field::convert(const QVariant &value) const {
     if (!value.isValid() || value.isNull())
         return {};
@@ -477,13 +501,38 @@ StoredValue Field::toStored(const QVariant &value) const {
         return bytes.isEmpty() ? StoredValue() : StoredValue::blob(bytes);
     }
     case FieldKind::Date:
-        return StoredValue::text(dateText(value.toDate()));
     case FieldKind::Time:
-        return StoredValue::text(timeText(value.toTime()));
     case FieldKind::DateTime: {
-        const QDateTime stamp = value.toDateTime();
-        return StoredValue::text(dateText(stamp.date()) + ' ' + timeText(stamp.time()));
+        StampText stamp;
+        if (stamp.write(value, kind))
+            return StoredValue::text(
+                QByteArray(stamp.view().data(), static_cast<qsizetype>(stamp.view().size())));
+        const QString layout = kind == FieldKind::Date ? QStringLiteral("yyyy-MM-dd")
+                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return StoredValue::text(value.toDateTime().toString(layout).toUtf8());
     }
     }
     return {};
+}
+
+bool Field::isStoredLayout(std::string_view text) const {
+    const auto layout = [&text](const char *pattern) {
+        const std::string_view expected(pattern);
+        if (text.size() != expected.size())
+            return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (expected[i] == 'd' ? !isDigit(text[i]) : text[i] != expected[i])
+                return false;
+        return true;
+    };
+    switch (kind) {
+    case FieldKind::Date:
+        return layout("dddd-dd-dd");
+    case FieldKind::Time:
+        return layout("dd:dd:dd");
+    case FieldKind::DateTime:
+        return layout("dddd-dd-dd dd:dd:dd");
+    default:
+        return false;
+    }
 }

@@ -37,10 +37,15 @@ struct Field {
 
     // A value read from the file through the text accessor, converted by kind.
     QVariant fromText(std::string_view text) const;
+    // A whole number read from the file into a whole-number column: what fromText gives for its
+    // decimal text.
+    QVariant fromInteger(qint64 value) const;
     // A value assigned by code or typed by the user, converted to this kind (throws DbError).
     QVariant convert(const QVariant &value) const;
     // How a value of this kind is written to the file.
     StoredValue toStored(const QVariant &value) const;
+    // Whether `text` has exactly the layout in which this date or time kind is written.
+    bool isStoredLayout(std::string_view text) const;
 };
 
 // The reading rules for stored dates and times; an unreadable or zero value gives an invalid

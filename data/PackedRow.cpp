@@ -98,8 +98,20 @@ void Builder::addRead(const StoredValue &stored, std::string_view text) {
     }
     const QVariant converted = field.fromText(text);
     add(converted);
-    if (!(field.toStored(converted) == stored))
+    // A date or time read from a text in its own layout is written back as that text.
+    const bool same =
+        field.isTemporal() && stored.type == StoredValue::Type::Text && converted.isValid()
+            ? field.isStoredLayout(text)
+            : field.toStored(converted) == stored;
+    if (!same)
         keepStored(stored);
+}
+
+void Builder::addInteger(std::int64_t stored) {
+    const QVariant value = m_fields[m_ends.size()].fromInteger(stored);
+    add(value);
+    if (value.toLongLong() != stored)
+        keepStored(StoredValue::number(static_cast<qint64>(stored)));
 }
 
 void Builder::keepStored(const StoredValue &stored) {

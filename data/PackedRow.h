@@ -33,6 +33,8 @@ public:
     void add(const QVariant &value);
     // A value as the file holds it, with its text as SQLite's text accessor gives it.
     void addRead(const StoredValue &stored, std::string_view text);
+    // A whole number the file holds in a whole-number column.
+    void addInteger(std::int64_t stored);
     // Keeps `stored` as the file's value of the value added last.
     void keepStored(const StoredValue &stored);
     Ptr finish();

@@ -80,6 +80,12 @@ void FieldLink::userChanged() {
     Dataset *data = dataset();
     if (!data)
         return;
+    // A field the file does not have (a file made by an older program) takes no typing: it
+    // would begin an edit that could only fail when the value is taken.
+    if (data->isOpen() && fieldIndex() < 0) {
+        showValue();
+        return;
+    }
     if (m_take == Take::AtOnce) {
         m_dirty = true;
         if (!Command::run([this] { takeValue(); }))

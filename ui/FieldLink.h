@@ -14,8 +14,8 @@ struct Field;
 // Ties a control to one field of a data source's current record; the bound controls (edit box,
 // memo, date picker) own one each. It shows the record's value again whenever the record
 // changes, begins an edit on the user's first change (undoing the change when the dataset
-// refuses), keeps whether the control holds a value not yet taken, and takes it into the
-// pending record when asked and before the dataset posts or leaves the record.
+// refuses or has no such field), keeps whether the control holds a value not yet taken, and
+// takes it into the pending record when asked and before the dataset posts or leaves the record.
 class FieldLink : public QObject {
     Q_OBJECT
 public:

@@ -13,6 +13,9 @@ public:
     // Points the list at `path` and reads it; a folder that cannot be read throws an
     // input/output error and leaves the list empty on that folder.
     void setDirectory(const QString &path);
+    // Points the list at `path` without reading it, for a folder not made yet: the list is
+    // empty until it is read.
+    void setDirectoryUnread(const QString &path);
     QString directory() const { return m_directory; }
     void refresh();
 

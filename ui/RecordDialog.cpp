@@ -93,7 +93,7 @@ QWidget *RecordDialog::firstField() const {
 
 void RecordDialog::keyPressEvent(QKeyEvent *event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    auto *button = qobject_cast<QPushButton *>(focusWidget());
     if (enter && button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         button->click();
         return;

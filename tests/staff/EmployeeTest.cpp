@@ -394,22 +394,15 @@ void EmployeeTest::doubleClickEditsEmployee() {
     Dataset::State state = Dataset::State::Closed;
     int during = -1;
     bool opened = false;
-    // Answers whatever comes up, so that a dialog opened by mistake fails the row at once.
-    QTimer answer;
-    answer.setInterval(5);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == dodprac) {
-            opened = true;
+    // A dialog opened by mistake is an unexpected window, which fails the row at once.
+    if (opens)
+        whenModal([&](QWidget *modal) {
+            opened = modal == dodprac;
             shown = dodprac->editNazwiskoImie->text();
             state = dm->qprac->state();
             during = s.transactions();
             dodprac->btnAnuluj->click();
-        } else if (modal) {
-            modal->close();
-        }
-    });
-    answer.start();
+        });
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();

@@ -19,6 +19,7 @@ private slots:
     void acceptsAtMostTheFieldSize();
     void typingBeginsAnEdit_data();
     void typingBeginsAnEdit();
+    void fieldTheFileLacksTakesNoTyping();
     void typedTextIsTaken_data();
     void typedTextIsTaken();
     void badValueShowsTheConversionMessage();
@@ -108,6 +109,14 @@ void DbEditTest::typingBeginsAnEdit() {
     QCOMPARE(m_db->dataset->state(), state);
     // The insert an empty dataset begins does not wipe the key that began it.
     QVERIFY(m_edit->text().endsWith(u'x'));
+}
+
+// A box bound to a column that an older file does not have stays empty and begins no edit.
+void DbEditTest::fieldTheFileLacksTakesNoTyping() {
+    bind(QStringLiteral("WWW"));
+    typeText(QStringLiteral("x"));
+    QCOMPARE(m_edit->text(), QString());
+    QCOMPARE(m_db->dataset->state(), Dataset::State::Browsing);
 }
 
 void DbEditTest::typedTextIsTaken_data() {

@@ -1,0 +1,111 @@
+#include "contractors/ContractorRegister.h"
+
+#include "contractors/ContractorFolder.h"
+#include "contractors/DocumentFolderPanel.h"
+#include "contractors/Tdodajkontr.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
+#include "ui/Command.h"
+#include "ui/DbGrid.h"
+
+ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> dataFolder,
+                                       QObject *parent)
+    : ListPage(page, QStringLiteral("DBGrid6"), QStringLiteral("Kontrahenci"),
+               {{QStringLiteral("NAZWA"), QString(), 355},
+                {QStringLiteral("ULICA"), QString(), 255},
+                {QStringLiteral("KOD"), QString(), 77},
+                {QStringLiteral("MIASTO"), QString(), 155},
+                {QStringLiteral("NUP"), QStringLiteral("NIP"), 66},
+                {QStringLiteral("REGON"), QString(), 66},
+                {QStringLiteral("TELEFON"), QString(), 99},
+                {QStringLiteral("FAX"), QString(), 99},
+                {QStringLiteral("BANK"), QString(), 155},
+                {QStringLiteral("NRRACH"), QString(), 155}},
+               parent)
+    , DBGrid6(grid())
+    , PanelRodo(new DocumentFolderPanel(page))
+    , m_dataFolder(std::move(dataFolder)) {
+    setObjectName(QStringLiteral("contractorRegister"));
+    btnDodajKontr = addButton(QStringLiteral("btnDodajKontr"), QStringLiteral("Dodaj"),
+                              [this] { btnDodajKontrClick(); });
+    btnEdytujKontr = addButton(QStringLiteral("btnEdytujKontr"), QStringLiteral("Edytuj"),
+                               [this] { btnEdytujKontrClick(); });
+    btnUsunKontr = addButton(QStringLiteral("btnUsunKontr"), QStringLiteral("Usuń"),
+                             [this] { btnUsunKontrClick(); });
+    addSidePanel(PanelRodo);
+    // The grid runs its clicks through the command wrapper already.
+    connect(DBGrid6, &DbGrid::cellClicked, this, [this] { DBGrid6CellClick(); });
+    connect(DBGrid6, &DbGrid::doubleClicked, this, [this] { DBGrid6DblClick(); });
+    if (dm)
+        bindData();
+}
+
+void ContractorRegister::bindData() {
+    bindGrid(dm->dkontr);
+    for (const QMetaObject::Connection &connection : m_following)
+        disconnect(connection);
+    // Every way the current contractor can change: a move, a delete, a new one stored or
+    // dropped, the list read again.
+    Dataset *contractors = dm->qkontr;
+    const auto follow = [this] { followCurrent(); };
+    m_following = {
+        connect(contractors, &Dataset::currentChanged, this, follow),
+        connect(contractors, &Dataset::stateChanged, this, follow),
+        connect(contractors, &Dataset::reset, this, follow),
+    };
+    followCurrent();
+}
+
+QString ContractorRegister::currentFolder() const {
+    const Dataset *contractors = dm->qkontr;
+    if (!contractors->isOpen() || contractors->recordCount() < 1 ||
+        contractors->state() == Dataset::State::Inserting)
+        return {};
+    const QVariant id = contractors->fieldValue(QStringLiteral("id"));
+    bool whole = false;
+    const qint64 key = id.toLongLong(&whole);
+    if (id.isNull() || !whole)
+        return {};
+    return ContractorFolder::path(m_dataFolder(), key);
+}
+
+// Shows the folder of the contractor now current without making it; reading it only when the
+// contractor changed keeps a move through a long list quick.
+void ContractorRegister::followCurrent() {
+    Command::run([this] {
+        const QString folder = currentFolder();
+        if (folder != PanelRodo->folder())
+            PanelRodo->showFolder(folder, false);
+    });
+}
+
+void ContractorRegister::btnDodajKontrClick() {
+    dm->qkontr->connection()->startTransaction();
+    dm->qkontr->insert();
+    dodajkontr->exec();
+}
+
+void ContractorRegister::btnEdytujKontrClick() {
+    if (dm->qkontr->recordCount() < 1)
+        return;
+    dm->qkontr->connection()->startTransaction();
+    dm->qkontr->edit();
+    dodajkontr->exec();
+}
+
+// Without a question and without a transaction; the contractor's folder stays on disk.
+void ContractorRegister::btnUsunKontrClick() {
+    if (dm->qkontr->recordCount() > 0)
+        dm->qkontr->remove();
+}
+
+void ContractorRegister::DBGrid6CellClick() {
+    if (dm->qkontr->recordCount() <= 0)
+        return;
+    PanelRodo->showFolder(currentFolder(), true);
+}
+
+void ContractorRegister::DBGrid6DblClick() {
+    btnEdytujKontrClick();
+}

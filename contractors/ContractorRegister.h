@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/ListPage.h"
+
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class DocumentFolderPanel;
+
+// The contractor page: the list of contractors (`qkontr` through `dkontr`) with "Dodaj",
+// "Edytuj" and "Usuń", and at its right the document folder of the current contractor, which
+// follows the contractor however the list moves. The dialog is the global `dodajkontr`.
+class ContractorRegister : public ListPage {
+    Q_OBJECT
+public:
+    // `dataFolder` gives the folder that holds `rodo`, asked each time a folder is named.
+    ContractorRegister(QWidget *page, std::function<QString()> dataFolder,
+                       QObject *parent = nullptr);
+
+    // Binds the list to the data module; the constructor does so when the module exists.
+    void bindData();
+
+    // The folder of the current contractor; empty while none is current or the current one is
+    // new and has no key yet.
+    QString currentFolder() const;
+
+    DbGrid *DBGrid6;
+    QPushButton *btnDodajKontr;
+    QPushButton *btnEdytujKontr;
+    QPushButton *btnUsunKontr;
+    DocumentFolderPanel *PanelRodo;
+
+    // The commands; each throws on failure.
+    void btnDodajKontrClick();
+    void btnEdytujKontrClick();
+    void btnUsunKontrClick();
+    // A click on a contractor's row: makes its folder and shows it read afresh.
+    void DBGrid6CellClick();
+    // A double click opens the contractor as "Edytuj" does.
+    void DBGrid6DblClick();
+
+private:
+    void followCurrent();
+
+    std::function<QString()> m_dataFolder;
+    std::vector<QMetaObject::Connection> m_following;
+};

@@ -1,0 +1,95 @@
+#include "contractors/DocumentFolderPanel.h"
+
+#include "contractors/ContractorFolder.h"
+#include "ui/CommandBar.h"
+#include "ui/FileListBox.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString chooseWithQtDialog(QWidget *parent) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), QString(), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+} // namespace
+
+DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
+    : QWidget(parent)
+    , PageControlRodo(new QTabWidget(this))
+    , TabSheetRodo(new QWidget(PageControlRodo))
+    , FileListBox1(new FileListBox(TabSheetRodo))
+    , m_chooseFile(chooseWithQtDialog) {
+    setObjectName(QStringLiteral("PanelRodo"));
+    setAccessibleName(QStringLiteral("Dokumenty RODO"));
+    setFixedWidth(385);
+
+    PageControlRodo->setObjectName(QStringLiteral("PageControlRodo"));
+    PageControlRodo->setAccessibleName(QStringLiteral("Dokumenty kontrahenta"));
+    TabSheetRodo->setObjectName(QStringLiteral("TabSheetRodo"));
+    TabSheetRodo->setAccessibleName(QStringLiteral("Dokumenty RODO"));
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setAccessibleName(QStringLiteral("Dokumenty RODO"));
+    // Nothing is listed, not even the working folder the list starts on, until a contractor is
+    // current: "Usuń" must never reach files outside the contractor folders.
+    FileListBox1->setDirectoryUnread(QString());
+    auto *tabLayout = new QVBoxLayout(TabSheetRodo);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->addWidget(FileListBox1);
+    PageControlRodo->addTab(TabSheetRodo, QStringLiteral("Dokumenty RODO"));
+
+    auto *bar = new CommandBar(64, this);
+    bar->setObjectName(QStringLiteral("PanelRodoBar"));
+    btnDodajRodo = bar->addButton(QStringLiteral("btnDodajRodo"), QStringLiteral("Dodaj"),
+                                  [this] { btnDodajRodoClick(); });
+    bar->addStretch();
+    btnUsunRodo = bar->addButton(QStringLiteral("btnUsunRodo"), QStringLiteral("Usuń"),
+                                 [this] { btnUsunRodoClick(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControlRodo, 1);
+    layout->addWidget(bar);
+}
+
+void DocumentFolderPanel::showFolder(const QString &folder, bool create) {
+    // Off the previous folder first, so that a failure below leaves none of its files listed.
+    m_folder = folder;
+    FileListBox1->setDirectoryUnread(folder);
+    if (folder.isEmpty())
+        return;
+    if (create)
+        ContractorFolder::create(folder);
+    // A folder that could not be made fails to read, which reports it.
+    if (create || QFileInfo(folder).isDir())
+        FileListBox1->setDirectory(folder);
+}
+
+void DocumentFolderPanel::btnDodajRodoClick() {
+    const QString folder = m_folder;
+    if (folder.isEmpty())
+        return;
+    ContractorFolder::create(folder);
+    const QString source = m_chooseFile(this);
+    if (source.isEmpty())
+        return;
+    const QString name = ContractorFolder::copyInto(source, folder);
+    showFolder(folder, false);
+    const QList<QListWidgetItem *> added = FileListBox1->findItems(name, Qt::MatchExactly);
+    if (!added.isEmpty())
+        FileListBox1->setCurrentItem(added.first());
+}
+
+void DocumentFolderPanel::btnUsunRodoClick() {
+    const QString path = FileListBox1->selectedFilePath();
+    if (path.isEmpty())
+        return;
+    ContractorFolder::removeFile(path);
+    FileListBox1->removeSelected();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class FileListBox;
+class QPushButton;
+class QTabWidget;
+
+// The panel at the right of the contractor page: the tab "Dokumenty RODO" with the files of the
+// current contractor's document folder, and "Dodaj" (copy a file in) and "Usuń" under it. The
+// page points it at the current contractor's folder whenever the contractor changes, or at none
+// while no stored contractor is current; the commands act on the folder shown.
+class DocumentFolderPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Asks for the file to copy in; returns its path, or an empty string when cancelled.
+    using FileChooser = std::function<QString(QWidget *parent)>;
+
+    explicit DocumentFolderPanel(QWidget *parent = nullptr);
+
+    // Shows the files of `folder`, making it first with `create`; a folder not made yet shows
+    // as an empty list. An empty `folder` means no contractor: an empty list, idle commands.
+    void showFolder(const QString &folder, bool create);
+    QString folder() const { return m_folder; }
+
+    // Qt's own file dialog unless replaced.
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    QTabWidget *PageControlRodo;
+    QWidget *TabSheetRodo;
+    FileListBox *FileListBox1;
+    QPushButton *btnDodajRodo;
+    QPushButton *btnUsunRodo;
+
+    // The commands; each throws on failure.
+    void btnDodajRodoClick();
+    void btnUsunRodoClick();
+
+private:
+    QString m_folder;
+    FileChooser m_chooseFile;
+};
