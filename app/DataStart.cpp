@@ -17,8 +17,7 @@
 namespace {
 
 void tell(QMessageBox::Icon icon, const QString &text) {
-    QMessageBox box(icon, Command::title(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, Command::title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
