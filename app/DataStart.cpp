@@ -1,11 +1,11 @@
 #include "app/DataStart.h"
 
 #include "config.h"
-#include "data/DailyBackup.h"
+#include "upkeep/DailyBackup.h"
 #include "data/DbError.h"
-#include "data/InstanceLock.h"
-#include "data/SchemaUpgrade.h"
-#include "data/SqliteFile.h"
+#include "upkeep/InstanceLock.h"
+#include "upkeep/SchemaUpgrade.h"
+#include "upkeep/SqliteFile.h"
 #include "ui/Command.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/BackupRotation.h"
-#include "data/DataFolder.h"
+#include "upkeep/BackupRotation.h"
+#include "upkeep/DataFolder.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The care of the files, against a plain copy of the same file measured in the same run: the
 // upgrade of an older staff file of 300,000 entries, the day's backup of that file and its check
 // at start. Each reports its time as a ratio to the plain copy ("ratio_to_plain_copy").
-#include "data/BackupRotation.h"
-#include "data/DailyBackup.h"
-#include "data/SchemaUpgrade.h"
-#include "data/SqliteFile.h"
+#include "upkeep/BackupRotation.h"
+#include "upkeep/DailyBackup.h"
+#include "upkeep/SchemaUpgrade.h"
+#include "upkeep/SqliteFile.h"
 
 #include "BenchFiles.h"
 

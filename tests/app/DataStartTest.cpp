@@ -1,8 +1,8 @@
 #include "tests/app/ShellFixture.h"
 
 #include "app/DataStart.h"
-#include "data/DailyBackup.h"
-#include "data/InstanceLock.h"
+#include "upkeep/DailyBackup.h"
+#include "upkeep/InstanceLock.h"
 #include "tests/common/DatabaseFiles.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "data/InstanceLock.h"
+#include "upkeep/InstanceLock.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
-#include "data/BackupRotation.h"
+#include "upkeep/BackupRotation.h"
 
 #include "data/DbError.h"
-#include "data/OnlineCopy.h"
-#include "data/SqliteFile.h"
+#include "upkeep/OnlineCopy.h"
+#include "upkeep/SqliteFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "data/DailyBackup.h"
+#include "upkeep/DailyBackup.h"
 
 #include "data/DbError.h"
-#include "data/OnlineCopy.h"
+#include "upkeep/OnlineCopy.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BackupRotation.h"
+#include "upkeep/BackupRotation.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "data/BackupRotation.h"
-#include "data/DailyBackup.h"
+#include "upkeep/BackupRotation.h"
+#include "upkeep/DailyBackup.h"
 #include "data/DbError.h"
 #include "tests/common/DatabaseFiles.h"
 

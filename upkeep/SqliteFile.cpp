@@ -1,4 +1,4 @@
-#include "data/SqliteFile.h"
+#include "upkeep/SqliteFile.h"
 
 #include "data/DbError.h"
 

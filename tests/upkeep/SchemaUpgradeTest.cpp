@@ -1,5 +1,5 @@
-#include "data/SchemaUpgrade.h"
-#include "data/BackupRotation.h"
+#include "upkeep/SchemaUpgrade.h"
+#include "upkeep/BackupRotation.h"
 #include "data/DbError.h"
 #include "tests/common/DatabaseFiles.h"
 

@@ -1,5 +1,5 @@
-#include "data/DataFolder.h"
-#include "data/InstanceLock.h"
+#include "upkeep/DataFolder.h"
+#include "upkeep/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>

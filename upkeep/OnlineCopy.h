@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SqliteFile.h"
+#include "upkeep/SqliteFile.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "data/SchemaUpgrade.h"
+#include "upkeep/SchemaUpgrade.h"
 
-#include "data/BackupRotation.h"
+#include "upkeep/BackupRotation.h"
 #include "data/DbError.h"
-#include "data/OnlineCopy.h"
-#include "data/SqliteFile.h"
+#include "upkeep/OnlineCopy.h"
+#include "upkeep/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/OnlineCopy.h"
+#include "upkeep/OnlineCopy.h"
 
 #include "data/DbError.h"
 

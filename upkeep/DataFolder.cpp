@@ -1,4 +1,4 @@
-#include "data/DataFolder.h"
+#include "upkeep/DataFolder.h"
 
 #include "data/DbError.h"
 
