@@ -1,9 +1,9 @@
 #include "tests/app/ShellFixture.h"
 
 #include "app/DataStart.h"
+#include "tests/common/DatabaseFiles.h"
 #include "upkeep/DailyBackup.h"
 #include "upkeep/InstanceLock.h"
-#include "tests/common/DatabaseFiles.h"
 
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -128,7 +128,7 @@ void DataStartTest::startChecks() {
         QCOMPARE(dbfiles::bytes(file), before);
         return;
     }
-    QCOMPARE(dbfiles::integer(file, QStringLiteral("PRAGMA user_version")), qint64(1));
+    QCOMPARE(dbfiles::integer(file, QStringLiteral("PRAGMA user_version")), qint64(2));
     QVERIFY(QFile::exists(backups +
                           QStringLiteral("/kadrel_2024-03-05_08-15-00_przed-aktualizacja.db")));
     QCOMPARE(dbfiles::integer(
