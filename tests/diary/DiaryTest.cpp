@@ -435,6 +435,10 @@ INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
                                          "L4, dzień nie liczony jako urlop]"),
                           QStringLiteral("L4: Lis Piotr (04.02.2026 – 06.02.2026)"),
                           QStringLiteral("Urlop: Nowak Jan (05.02.2026 – 16.02.2026)")}));
+    // The day's cell in the month says the same when hovered.
+    QVERIFY(diary.diary->monthView->currentItem()->toolTip().contains(
+        QStringLiteral("Urlop: Lis Piotr (02.02.2026 – 13.02.2026) [w czasie L4, dzień nie liczony "
+                       "jako urlop]")));
     QCOMPARE(diary.dayList(QDate(2026, 2, 9)),
              (QStringList{QStringLiteral("Urlop: Lis Piotr (02.02.2026 – 13.02.2026)"),
                           QStringLiteral("Urlop: Nowak Jan (05.02.2026 – 16.02.2026)")}));
