@@ -27,6 +27,7 @@ private slots:
     void programFolderLayouts_data();
     void programFolderLayouts();
     void backupAfterShow();
+    void missingAtStart();
 
 private:
     // A program folder with the four database files, the staff file made from `staffScript`.
@@ -355,6 +356,35 @@ void DataStartTest::backupAfterShow() {
              (QStringList{QStringLiteral("kadrel_2024-03-05_08-15-00.db"),
                           QStringLiteral("kompdinst_2024-03-05_08-15-00.db"),
                           QStringLiteral("varnel_2024-03-05_08-15-00.db")}));
+    QCOMPARE(boxes.boxes().size(), 1);
+}
+
+void DataStartTest::missingAtStart() {
+    QTemporaryDir dir;
+    const QString program = makeFolder(dir, current());
+    const QString file = program + QStringLiteral("/db/kadrel.db");
+    QVERIFY(QFile::remove(file));
+
+    shell::MessageBoxes boxes;
+    {
+        DataStart start(folder(program), &fixedNow);
+        QVERIFY(start.prepare());
+        QCOMPARE(boxes.boxes().size(), 0);
+        // Opening its datasets makes the file empty, and says so; the day's round leaves it be.
+        shell::writeFile(file, {});
+        start.startBackup();
+        QSignalSpy finished(start.backup(), &DailyBackup::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().at(1).toStringList(), QStringList());
+        QCOMPARE(QDir(program + QStringLiteral("/kopie")).entryList({QStringLiteral("kadrel_*")}),
+                 QStringList());
+        QCOMPARE(boxes.boxes().size(), 0);
+    }
+
+    // At the next start it is a file without the program's data: told, and not copied.
+    DataStart next(folder(program), &fixedNow);
+    QVERIFY(next.prepare());
+    QCOMPARE(next.damaged(), QStringList{file});
     QCOMPARE(boxes.boxes().size(), 1);
 }
 

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 // Where the data lives (beside the program or in the user's data location), how the user's
 // folder is filled on first start, and the lock that keeps one program per data folder.
 class DataFolderTest : public QObject {
@@ -65,8 +63,6 @@ void DataFolderTest::locate() {
     QFETCH(bool, beside);
     QFETCH(QString, bundle);
 
-    if (layout == QStringLiteral("read-only") && geteuid() == 0)
-        QSKIP("root writes into any folder; the install test covers this as another user");
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(program);
@@ -80,8 +76,16 @@ void DataFolderTest::locate() {
     }
     const QString user = dir.filePath(QStringLiteral("home/.local/share/kompendor"));
 
-    const DataFolder folder(program, user, program + QStringLiteral("/../share/kompendor"));
+    // Root writes into any folder: a folder is judged by its permissions as a write-protected
+    // medium would be.
+    const auto canWrite = [](const QString &folder) {
+        return QFileInfo(folder).permission(QFile::WriteOwner) && DataFolder::writable(folder);
+    };
+    const DataFolder folder(program, user, program + QStringLiteral("/../share/kompendor"),
+                            canWrite);
     QCOMPARE(folder.besideProgram(), beside);
+    // Only a program folder with data of its own is worth a word when it cannot be written.
+    QCOMPARE(folder.readOnlyProgram(), layout == QStringLiteral("read-only") ? program : QString());
     QCOMPARE(folder.path(), beside ? program : user);
     QCOMPARE(folder.bundle(), dir.filePath(bundle));
     QCOMPARE(folder.treeFolder(), beside ? QString() : user);
