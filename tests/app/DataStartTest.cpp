@@ -28,6 +28,7 @@ private slots:
     void programFolderLayouts();
     void backupAfterShow();
     void missingAtStart();
+    void clockBehindTold();
 
 private:
     // A program folder with the four database files, the staff file made from `staffScript`.
@@ -386,6 +387,32 @@ void DataStartTest::missingAtStart() {
     QVERIFY(next.prepare());
     QCOMPARE(next.damaged(), QStringList{file});
     QCOMPARE(boxes.boxes().size(), 1);
+}
+
+void DataStartTest::clockBehindTold() {
+    QTemporaryDir dir;
+    const QString program = makeFolder(dir, current());
+    const QString backups = program + QStringLiteral("/kopie");
+    QDir().mkpath(backups);
+    // Made while the clock was right, ten days after the day that the clock shows now.
+    QVERIFY(QFile::copy(program + QStringLiteral("/db/kadrel.db"),
+                        backups + QStringLiteral("/kadrel_2024-03-15_08-00-00.db")));
+
+    DataStart start(folder(program), &fixedNow);
+    shell::MessageBoxes boxes;
+    QVERIFY(start.prepare());
+    start.startBackup();
+    QSignalSpy finished(start.backup(), &DailyBackup::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Warning);
+    QVERIFY2(boxes.boxes()[0].text.startsWith(
+                 QStringLiteral("Zegar komputera wskazuje 2024-03-05 08:15, a najnowsza kopia "
+                                "zapasowa w folderze %1 jest z 2024-03-15 08:00.")
+                     .arg(QDir::toNativeSeparators(backups))),
+             qPrintable(boxes.boxes()[0].text));
+    // Today's copy is made and kept all the same.
+    QVERIFY(QFile::exists(backups + QStringLiteral("/kadrel_2024-03-05_08-15-00.db")));
 }
 
 QTEST_MAIN(DataStartTest)

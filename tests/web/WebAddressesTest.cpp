@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The address settings: the built-in addresses and their overrides from the [web] section of the
 // INI file beside the program, malformed ones included.
@@ -109,14 +110,12 @@ void WebAddressesTest::iniFile_data() {
     QTest::newRow("not UTF-8") << QByteArray("[web]\nNewsUrl=https://x.example.pl/?q=Krak\xF3w\n")
                                << int(WebAddresses::NewsUrl) << QString() << notRead;
     QTest::newRow("too large: one line, nothing read")
-        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n") +
-               QByteArray(WebAddresses::MaxFileSize, ';')
+        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n") + QByteArray(64 * 1024, ';')
         << int(WebAddresses::NewsUrl) << QString()
         << QStringList{QStringLiteral("kompendor.ini: plik jest większy niż 64 KB; zostają "
                                       "adresy wbudowane")};
     QTest::newRow("just below the limit")
-        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n;") +
-               QByteArray(WebAddresses::MaxFileSize - 40, ';')
+        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n;") + QByteArray(64 * 1024 - 40, ';')
         << int(WebAddresses::NewsUrl) << QStringLiteral("https://x.example.pl/") << QStringList();
 }
 
@@ -148,6 +147,7 @@ void WebAddressesTest::notARegularFile_data() {
     QTest::newRow("a folder") << QStringLiteral("folder");
     QTest::newRow("a named pipe: reading it would wait for ever") << QStringLiteral("pipe");
     QTest::newRow("a link to an endless device") << QStringLiteral("zero");
+    QTest::newRow("a file its user may not read") << QStringLiteral("unreadable");
 }
 
 void WebAddressesTest::notARegularFile() {
@@ -158,13 +158,27 @@ void WebAddressesTest::notARegularFile() {
         QVERIFY(QDir().mkdir(path));
     else if (kind == QStringLiteral("pipe"))
         QCOMPARE(::mkfifo(path.toUtf8().constData(), 0600), 0);
-    else
+    else if (kind == QStringLiteral("zero"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (kind == QStringLiteral("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[web]\nNewsUrl=https://x.example.pl/\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    }
     m_warnings->clear();
     const WebAddresses addresses = WebAddresses::fromIniFile(path);
-    QCOMPARE(m_warnings->lines(),
-             QStringList{QStringLiteral("kompendor.ini: nie można odczytać pliku: to nie jest "
-                                        "zwykły plik; zostają adresy wbudowane")});
+    QCOMPARE(m_warnings->lines().size(), 1);
+    const QString line = m_warnings->lines()[0];
+    if (kind == QStringLiteral("unreadable"))
+        QVERIFY2(line.startsWith(QStringLiteral("kompendor.ini: nie można odczytać pliku (")),
+                 qPrintable(line));
+    else
+        QCOMPARE(line, QStringLiteral("kompendor.ini: nie można odczytać pliku: to nie jest "
+                                      "zwykły plik; zostają adresy wbudowane"));
     QCOMPARE(addresses.url(WebAddresses::NewsUrl), WebAddresses::builtIn(WebAddresses::NewsUrl));
 }
 
