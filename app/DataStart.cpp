@@ -1,12 +1,12 @@
 #include "app/DataStart.h"
 
 #include "config.h"
-#include "upkeep/DailyBackup.h"
 #include "data/DbError.h"
+#include "ui/Command.h"
+#include "upkeep/DailyBackup.h"
 #include "upkeep/InstanceLock.h"
 #include "upkeep/SchemaUpgrade.h"
 #include "upkeep/SqliteFile.h"
-#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ bool DataStart::prepare() {
                  .arg(shown(m_folder.path()), error.message()));
         return false;
     }
-    for (const QString &file : m_folder.databaseFiles()) {
+    for (const QString &file : usedFiles()) {
         // A missing file is left to the opening of its datasets, which reports it.
         if (!QFileInfo::exists(file))
             continue;
@@ -145,9 +145,18 @@ void DataStart::upgrade(const QString &file) {
     }
 }
 
+QStringList DataStart::usedFiles() const {
+    QStringList files = m_folder.databaseFiles();
+    if (m_staffOnServer)
+        files.removeIf([](const QString &file) {
+            return QFileInfo(file).fileName() == QStringLiteral("kadrel.db");
+        });
+    return files;
+}
+
 void DataStart::startBackup() {
     QStringList sound;
-    for (const QString &file : m_folder.databaseFiles()) {
+    for (const QString &file : usedFiles()) {
         if (QFileInfo::exists(file) && !m_damaged.contains(file))
             sound << file;
     }

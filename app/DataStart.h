@@ -26,6 +26,9 @@ public:
     ~DataStart() override;
 
     const DataFolder &folder() const { return m_folder; }
+    // The staff file is not used while its data lives on a server: it is neither checked,
+    // upgraded nor copied.
+    void setStaffOnServer(bool onServer) { m_staffOnServer = onServer; }
 
     // False when the program must end at once and leave the files alone: another program works
     // on them, or the data folder cannot be made.
@@ -41,10 +44,12 @@ private:
     bool lock();
     void check(const QString &file);
     void upgrade(const QString &file);
+    QStringList usedFiles() const;
 
     DataFolder m_folder;
     BackupRotation m_rotation;
     std::unique_ptr<InstanceLock> m_lock;
     std::unique_ptr<DailyBackup> m_backup;
     QStringList m_damaged;
+    bool m_staffOnServer = false;
 };
