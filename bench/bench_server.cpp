@@ -94,7 +94,7 @@ void plainLibpqOpen() {
     PGconn *conn = PQconnectdbParams(keys, values, 0);
     PGresult *result = PQexec(conn, kQuery);
     const int rows = PQntuples(result);
-    std::vector<Employee> employees(size_t(rows));
+    std::vector<Employee> employees(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         Employee &e = employees[size_t(r)];
         e.id = std::atoll(PQgetvalue(result, r, 0));

@@ -384,10 +384,11 @@ void PgDriver::close() {
 PGconn *PgDriver::connection() {
     if (!m_conn) {
         open();
-    } else if (PQstatus(m_conn) == CONNECTION_BAD) {
+    } else if (m_broken || PQstatus(m_conn) == CONNECTION_BAD) {
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
             throw error(nullptr);
+        m_broken = false;
         ++m_generation;
     }
     return m_conn;
@@ -421,7 +422,7 @@ void PgDriver::execute(const QString &sql) {
 
 void PgDriver::rollback() {
     // A transaction on a connection that broke is gone with it; the server rolled it back.
-    if (m_conn && PQstatus(m_conn) == CONNECTION_BAD)
+    if (m_conn && (m_broken || PQstatus(m_conn) == CONNECTION_BAD))
         return;
     execute(QStringLiteral("ROLLBACK"));
 }
@@ -480,7 +481,10 @@ DbError PgDriver::error(const PGresult *result) {
     const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString message = trimmedMessage(primary ? primary : PQerrorMessage(m_conn));
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    // A statement that could not even be sent, or a connection libpq saw close, is a lost
+    // connection: the next statement makes a new one.
+    if (!result || PQstatus(m_conn) == CONNECTION_BAD) {
+        m_broken = true;
         message = QStringLiteral("utracono połączenie z serwerem %1: %2")
                       .arg(m_address.label(),
                            message.isEmpty() ? trimmedMessage(PQerrorMessage(m_conn)) : message);

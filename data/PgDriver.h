@@ -52,6 +52,7 @@ private:
     ServerAddress m_address;
     PGconn *m_conn = nullptr;
     int m_generation = 0;
+    bool m_broken = false;
     int m_statements = 0;
     qint64 m_changes = 0;
     qint64 m_lastKey = 0;
