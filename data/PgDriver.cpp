@@ -481,9 +481,9 @@ DbError PgDriver::error(const PGresult *result) {
     const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString message = trimmedMessage(primary ? primary : PQerrorMessage(m_conn));
-    // A statement that could not even be sent, or a connection libpq saw close, is a lost
-    // connection: the next statement makes a new one.
-    if (!result || PQstatus(m_conn) == CONNECTION_BAD) {
+    // A failure that the server did not report (it has no SQLSTATE: the statement could not be
+    // sent or its answer never came) is a lost connection: the next statement makes a new one.
+    if (!code || PQstatus(m_conn) == CONNECTION_BAD) {
         m_broken = true;
         message = QStringLiteral("utracono połączenie z serwerem %1: %2")
                       .arg(m_address.label(),
