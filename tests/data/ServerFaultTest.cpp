@@ -84,7 +84,7 @@ void ServerFaultTest::stoppedServerFailsPostAndNextCommandReconnects() {
     m_set->setFieldValue(QStringLiteral("URLOP"), 30);
     QCOMPARE(m_server->stop(), QString());
     const QString message = errorOf([this] { m_set->post(); });
-    QVERIFY2(message.startsWith(QLatin1String("SQL Error: utracono połączenie z serwerem ")),
+    QVERIFY2(message.startsWith(u"SQL Error: utracono połączenie z serwerem "),
              qPrintable(message));
     QCOMPARE(m_set->state(), Dataset::State::Editing);
     QCOMPARE(m_set->fieldValue(QStringLiteral("URLOP")).toInt(), 30);
@@ -97,7 +97,10 @@ void ServerFaultTest::stoppedServerFailsPostAndNextCommandReconnects() {
     m_set->append();
     m_set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Żak Łucja"));
     m_set->post();
-    QCOMPARE(m_set->fieldValue(QStringLiteral("ID")).toLongLong(), 3);
+    // The server's numbering may skip ahead after a crash, never back.
+    const qint64 key = m_set->fieldValue(QStringLiteral("ID")).toLongLong();
+    QVERIFY(key > 2);
+    QCOMPARE(stored().last(), QStringLiteral("%1|Żak Łucja|∅").arg(key));
 }
 
 void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
