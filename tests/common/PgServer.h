@@ -66,9 +66,15 @@ public:
         if (m_dir.isEmpty() || !m_running)
             return {};
         m_running = false;
-        return run(QStringLiteral("pg_ctl"),
-                   {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"),
-                    QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+        // Run without Qt's process machinery, which is gone when a static server stops at exit.
+        const QString user =
+            m_asUser.isEmpty() ? QString() : QStringLiteral("runuser -u %1 --").arg(m_asUser);
+        const QString command =
+            QStringLiteral("%1 '" PG_BINDIR "/pg_ctl' -D '%2' -m immediate -w stop >/dev/null 2>&1")
+                .arg(user, dataDir());
+        return std::system(command.toLocal8Bit().constData()) == 0
+                   ? QString()
+                   : QStringLiteral("pg_ctl stop failed");
     }
 
     QString restart() { return startServer(); }
