@@ -80,7 +80,7 @@ bool DataStart::prepare() {
                             "programu pozostają bez zmian.")
                  .arg(shown(m_folder.readOnlyProgram()), shown(m_folder.path())));
     }
-    for (const QString &file : m_folder.databaseFiles()) {
+    for (const QString &file : usedFiles()) {
         // A missing file is left to the opening of its datasets, which reports it.
         if (!QFileInfo::exists(file)) {
             m_missing << file;
@@ -166,9 +166,18 @@ void DataStart::upgrade(const QString &file) {
     }
 }
 
+QStringList DataStart::usedFiles() const {
+    QStringList files = m_folder.databaseFiles();
+    if (m_staffOnServer)
+        files.removeIf([](const QString &file) {
+            return QFileInfo(file).fileName() == QStringLiteral("kadrel.db");
+        });
+    return files;
+}
+
 void DataStart::startBackup() {
     QStringList sound;
-    for (const QString &file : m_folder.databaseFiles()) {
+    for (const QString &file : usedFiles()) {
         if (QFileInfo::exists(file) && !m_damaged.contains(file) && !m_missing.contains(file))
             sound << file;
     }

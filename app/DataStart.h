@@ -26,6 +26,9 @@ public:
     ~DataStart() override;
 
     const DataFolder &folder() const { return m_folder; }
+    // The staff file is not used while its data lives on a server: it is neither checked,
+    // upgraded nor copied.
+    void setStaffOnServer(bool onServer) { m_staffOnServer = onServer; }
 
     // False when the program must end at once and leave the files alone: another program works
     // on them, or the data folder cannot be made.
@@ -42,6 +45,7 @@ private:
     bool lock();
     void check(const QString &file);
     void upgrade(const QString &file);
+    QStringList usedFiles() const;
 
     DataFolder m_folder;
     BackupRotation m_rotation;
@@ -50,4 +54,5 @@ private:
     QStringList m_damaged;
     // The files missing at start: the opening of their datasets makes them empty and says so.
     QStringList m_missing;
+    bool m_staffOnServer = false;
 };

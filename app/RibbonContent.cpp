@@ -51,6 +51,8 @@ constexpr ButtonEntry buttons[] = {
     {3, "AdvToolBarButton34", u"Tłumacz", 88, "tlumacz", &Tgl::AdvToolBarButton11Click},
     {3, "AdvToolBarButton33", u"Notatnik", 88, "notatnik", &Tgl::AdvToolBarButton10Click},
     {3, "AdvToolBarButton38", u"Kalkulator", 88, "kalkulator", &Tgl::AdvToolBarButton15Click},
+    {3, "AdvToolBarButton39", u"Przenieś dane na serwer", 124, "serwer",
+     &Tgl::AdvToolBarButton39Click},
 };
 
 // The pictures are the program's own SVG files, drawn at the size and screen scale they are

@@ -1,6 +1,7 @@
 #include "app/Tgl.h"
 
 #include "app/RibbonContent.h"
+#include "app/ServerStart.h"
 #include "app/ShowSequence.h"
 #include "contractors/ContractorRegister.h"
 #include "diary/DiaryPage.h"
@@ -216,4 +217,8 @@ void Tgl::AdvToolBarButton10Click() {
 
 void Tgl::AdvToolBarButton15Click() {
     m_web->AdvToolBarButton15Click();
+}
+
+void Tgl::AdvToolBarButton39Click() {
+    transferToServer(m_programFolder, this);
 }

@@ -94,6 +94,8 @@ public slots:
     void AdvToolBarButton11Click();
     void AdvToolBarButton10Click();
     void AdvToolBarButton15Click();
+    // "Przenieś dane na serwer": the local staff file to the server of kompendor.ini.
+    void AdvToolBarButton39Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

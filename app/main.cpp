@@ -1,8 +1,10 @@
 #include "app/DataStart.h"
+#include "app/ServerStart.h"
 #include "app/SlateClassico.h"
 #include "app/Startup.h"
 #include "app/Tgl.h"
 #include "contractors/Tdodajkontr.h"
+#include "data/Connection.h"
 #include "data/Tdm.h"
 #include "documents/Tszukajdok.h"
 #include "personnel/Tdodakta.h"
@@ -15,8 +17,11 @@
 #include "web/WebEngine.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,9 +43,34 @@ int main(int argc, char **argv) {
 
     Command::run([&application] { SlateClassico::apply(application); });
 
+    const DataFolder folder = DataStart::locate();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--przenies-na-serwer")))
+        return transferToServer(folder.path(), nullptr);
+
+    // Where the staff data lives. A server is reached, its login answered and its schema
+    // checked before any local file is touched; one that cannot be used ends the program.
+    const StoreChoice store =
+        StoreChoice::fromIniFile(QDir(folder.path()).filePath(QStringLiteral("kompendor.ini")));
+    if (!store.problem.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, Command::title(), store.problem);
+        box.exec();
+        return 1;
+    }
+    std::optional<ServerAddress> server = store.server;
+    if (server) {
+        server->askPassword = [address = *server](const QString &reason) {
+            return askServerPassword(address, reason, QApplication::activeWindow());
+        };
+        Connection probe(QStringLiteral("Zkompd"));
+        probe.setServer(*server);
+        if (!connectServer(probe))
+            return 1;
+    }
+
     // Before anything opens the files: one program per data folder, the files checked and
     // older ones upgraded.
-    DataStart data(DataStart::locate());
+    DataStart data(folder);
+    data.setStaffOnServer(server.has_value());
     if (!data.prepare())
         return 1;
 
@@ -61,6 +91,8 @@ int main(int argc, char **argv) {
         window = create(gl, nullptr);
         module = std::make_unique<Tdm>();
         dm = module.get();
+        if (server)
+            dm->setStaffServer(*server);
         window->bindDataSources();
         search = create(szukajdok, window.get());
         contractor = create(dodajkontr, window.get());

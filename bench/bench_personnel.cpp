@@ -9,6 +9,7 @@
 #include "personnel/PersonnelRegister.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
+#include "tests/common/SqliteHandle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,13 +185,13 @@ int statementCounter(unsigned, void *context, void *, void *) {
 
 void moveThroughFiles(benchmark::State &state) {
     int statements = 0;
-    sqlite3_trace_v2(dm->Zkompd->handle(), SQLITE_TRACE_STMT, statementCounter, &statements);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), SQLITE_TRACE_STMT, statementCounter, &statements);
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % kFiles;
         dm->qakta->moveTo(row);
     }
-    sqlite3_trace_v2(dm->Zkompd->handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), 0, nullptr, nullptr);
     state.counters["statements"] = statements;
     state.counters["history rows"] = dm->qzatr->recordCount();
 }

@@ -2,8 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/DbError.h"
-
-#include <sqlite3.h>
+#include "data/Drivers.h"
 
 #include <algorithm>
 #include <exception>
@@ -25,34 +24,23 @@ void Connection::setDatabase(const QString &path) {
     if (isConnected())
         throw DbError(QStringLiteral("Cannot change the database of an open connection"));
     m_path = path;
+    m_server.reset();
+    m_driver.reset();
+}
+
+void Connection::setServer(const ServerAddress &address) {
+    if (isConnected())
+        throw DbError(QStringLiteral("Cannot change the database of an open connection"));
+    m_server = address;
+    m_driver.reset();
 }
 
 void Connection::connect() {
     if (isConnected())
         return;
-    sqlite3 *db = nullptr;
-    const int opened = sqlite3_open(m_path.toUtf8().constData(), &db);
-    if (!db)
-        throw DbError(QStringLiteral("SQL Error: out of memory"));
-    m_db = db;
-    // A file that cannot be opened is reported as the first statement on it would report it.
-    if (opened != SQLITE_OK) {
-        const DbError failure = error(opened);
-        sqlite3_close(db);
-        m_db = nullptr;
-        throw failure;
-    }
-    for (const char *pragma : {"PRAGMA encoding = 'UTF-8'", "PRAGMA show_datatypes = ON"}) {
-        char *handedBack = nullptr;
-        const int code = sqlite3_exec(db, pragma, nullptr, nullptr, &handedBack);
-        if (code != SQLITE_OK) {
-            const DbError failure = error(code, handedBack);
-            sqlite3_free(handedBack);
-            sqlite3_close(db);
-            m_db = nullptr;
-            throw failure;
-        }
-    }
+    if (!m_driver)
+        m_driver = m_server ? makeServerDriver(*m_server) : makeFileDriver(m_path);
+    m_driver->open();
 }
 
 void Connection::disconnect() {
@@ -62,8 +50,7 @@ void Connection::disconnect() {
         dataset->close();
     for (Dataset *dataset : m_datasets)
         dataset->releaseStatements();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_driver->close();
 }
 
 void Connection::startTransaction() {
@@ -95,16 +82,6 @@ void Connection::closeBracket() {
     m_transactions = 0;
     if (last)
         m_autoCommit = true;
-}
-
-DbError Connection::error(int code, const char *handedBack) const {
-    QString message;
-    if (handedBack && *handedBack)
-        message = QString::fromUtf8(handedBack);
-    else
-        message = QString::fromUtf8(sqlite3_errstr(code)) + QStringLiteral(": ") +
-                  QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
-    return DbError(QStringLiteral("SQL Error: ") + message);
 }
 
 void Connection::addDataset(Dataset *dataset) {

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "data/DbError.h"
+#include "data/Driver.h"
+#include "data/ServerAddress.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
-struct sqlite3;
 class Dataset;
 
-// One database file: its SQLite handle, the auto-commit flag and the counter of nested
+// One database, a file or a server: its driver, the auto-commit flag and the counter of nested
 // transaction brackets shared by every dataset on it. The brackets send nothing to the
-// file: SQLite stays in its own auto-commit mode, so each write is durable when it ends.
+// database: each write is durable when it ends.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -21,24 +24,25 @@ public:
 
     QString name() const { return objectName(); }
 
+    // A database file; the default.
     void setDatabase(const QString &path);
     QString database() const { return m_path; }
+    // A database server instead of a file.
+    void setServer(const ServerAddress &address);
+    bool isServer() const { return m_server.has_value(); }
+    const std::optional<ServerAddress> &server() const { return m_server; }
 
     void connect();
     void disconnect();
-    bool isConnected() const { return m_db != nullptr; }
-    sqlite3 *handle() const { return m_db; }
+    bool isConnected() const { return m_driver && m_driver->isOpen(); }
+    // The driver while connected, else null.
+    Driver *driver() const { return isConnected() ? m_driver.get() : nullptr; }
 
     void startTransaction();
     void commit();
     void rollback();
     int transactionCount() const { return m_transactions; }
     bool autoCommit() const { return m_autoCommit; }
-
-    // The failure SQLite reported: the text the failing call handed back, else the short text
-    // of the code and the connection's latest message.
-    DbError error(int code, const char *handedBack = nullptr) const;
-    [[noreturn]] void throwError(int code) const { throw error(code); }
 
     void addDataset(Dataset *dataset);
     void removeDataset(Dataset *dataset);
@@ -47,7 +51,8 @@ private:
     void closeBracket();
 
     QString m_path;
-    sqlite3 *m_db = nullptr;
+    std::optional<ServerAddress> m_server;
+    std::unique_ptr<Driver> m_driver;
     bool m_autoCommit = true;
     int m_transactions = 0;
     std::vector<Dataset *> m_datasets;

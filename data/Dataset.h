@@ -17,7 +17,7 @@
 #include <vector>
 
 class DataSource;
-struct sqlite3_stmt;
+class DriverStatement;
 
 // A named query over one table: every row it returned, held in memory in the query's order,
 // a cursor on the current record, and the pending record while inserting or editing. A
@@ -110,9 +110,10 @@ private:
 
     [[noreturn]] void fail(const QString &message) const;
     void requireOpen() const;
-    sqlite3_stmt *prepareQuery(const QString &sql, const QStringList &parameters);
-    void readRows(sqlite3_stmt *stmt, int code);
-    void openFrom(sqlite3_stmt *stmt, int firstStep);
+    std::unique_ptr<DriverStatement> prepareQuery(const QString &sql,
+                                                  const QStringList &parameters);
+    void readRows(DriverStatement &stmt, bool hasRow);
+    void openFrom(DriverStatement &stmt, bool hasRow);
     void prepareWriter();
     void beginNew(bool atEnd);
     void postInsert();

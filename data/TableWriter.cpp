@@ -5,8 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <sqlite3.h>
-
 namespace {
 
 QString unquote(QString name) {
@@ -25,11 +23,6 @@ QString tableOf(const QString &query) {
     return match.hasMatch() ? unquote(match.captured(1)) : QString();
 }
 
-QString columnText(sqlite3_stmt *stmt, int column) {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return text ? QString::fromUtf8(text) : QString();
-}
-
 } // namespace
 
 TableWriter::TableWriter(Connection *connection, QString datasetName)
@@ -40,11 +33,14 @@ TableWriter::~TableWriter() {
     reset();
 }
 
+Driver &TableWriter::driver() const {
+    m_connection->connect();
+    return *m_connection->driver();
+}
+
 void TableWriter::reset() {
-    for (Statement *s : {&m_insert, &m_update, &m_delete}) {
-        sqlite3_finalize(s->handle);
+    for (Statement *s : {&m_insert, &m_update, &m_delete})
         *s = Statement();
-    }
     m_prepared = false;
     m_columns.clear();
     m_keys.clear();
@@ -57,29 +53,7 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
     m_table = tableOf(query);
     if (m_table.isEmpty())
         throw DbError(m_datasetName + QStringLiteral(": Cannot find the table to write to"));
-
-    struct TableColumn {
-        QString name;
-        QString type;
-        QString defaultValue;
-        bool hasDefault;
-        int pk;
-    };
-    std::vector<TableColumn> table;
-    sqlite3 *db = m_connection->handle();
-    QString pragma = QStringLiteral("PRAGMA %1 table_info('%2')")
-                         .arg(QString(), QString(m_table).replace(u'\'', QStringLiteral("''")));
-    sqlite3_stmt *stmt = nullptr;
-    int code = sqlite3_prepare_v2(db, pragma.toUtf8().constData(), -1, &stmt, nullptr);
-    if (code != SQLITE_OK)
-        m_connection->throwError(code);
-    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
-        table.push_back({columnText(stmt, 1), columnText(stmt, 2), columnText(stmt, 4),
-                         sqlite3_column_type(stmt, 4) != SQLITE_NULL, sqlite3_column_int(stmt, 5)});
-    }
-    sqlite3_finalize(stmt);
-    if (code != SQLITE_DONE)
-        m_connection->throwError(code);
+    const std::vector<TableColumn> table = driver().tableColumns(m_table);
 
     std::vector<int> columnOfTable(table.size(), -1);
     for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
@@ -100,8 +74,8 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
 
     std::vector<std::pair<int, int>> primary; // (position in key, table column)
     for (int t = 0; t < static_cast<int>(table.size()); ++t)
-        if (table[t].pk > 0)
-            primary.emplace_back(table[t].pk, t);
+        if (table[t].primaryKey > 0)
+            primary.emplace_back(table[t].primaryKey, t);
     std::sort(primary.begin(), primary.end());
     bool allPrimaryPresent = !primary.empty();
     for (const auto &[position, t] : primary)
@@ -121,63 +95,32 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
     }
     if (!primary.empty()) {
         const int t = primary.front().second;
-        QString type = table[t].type.toUpper();
-        type = type.left(type.indexOf(u'(')).trimmed();
-        if (type == QLatin1String("INTEGER") && columnOfTable[t] >= 0)
+        if (table[t].autoNumber && columnOfTable[t] >= 0)
             m_autoNumber = m_columns[columnOfTable[t]].field;
     }
     m_prepared = true;
 }
 
-sqlite3_stmt *TableWriter::statement(Statement &cache, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    if (cache.handle && cache.text == utf8) {
-        sqlite3_reset(cache.handle);
-        sqlite3_clear_bindings(cache.handle);
-        return cache.handle;
+DriverStatement *TableWriter::statement(Statement &cache, const QString &text) {
+    if (cache.handle && cache.text == text) {
+        cache.handle->reset();
+        return cache.handle.get();
     }
-    sqlite3_finalize(cache.handle);
     cache = Statement();
-    sqlite3_stmt *stmt = nullptr;
-    const int code =
-        sqlite3_prepare_v2(m_connection->handle(), utf8.constData(), -1, &stmt, nullptr);
-    if (code != SQLITE_OK)
-        m_connection->throwError(code);
-    cache.text = utf8;
-    cache.handle = stmt;
-    return stmt;
+    cache.handle = driver().prepare(text);
+    cache.text = text;
+    return cache.handle.get();
 }
 
-void TableWriter::bind(sqlite3_stmt *stmt, int index, const StoredValue &value) {
-    const auto size = static_cast<int>(value.bytes.size());
-    switch (value.type) {
-    case StoredValue::Type::Null:
-        sqlite3_bind_null(stmt, index);
-        break;
-    case StoredValue::Type::Integer:
-        sqlite3_bind_int64(stmt, index, value.integer);
-        break;
-    case StoredValue::Type::Real:
-        sqlite3_bind_double(stmt, index, value.real);
-        break;
-    case StoredValue::Type::Text:
-        sqlite3_bind_text(stmt, index, value.bytes.constData(), size, SQLITE_TRANSIENT);
-        break;
-    case StoredValue::Type::Blob:
-        sqlite3_bind_blob(stmt, index, value.bytes.constData(), size, SQLITE_TRANSIENT);
-        break;
+void TableWriter::run(DriverStatement *stmt) {
+    try {
+        stmt->step();
+    } catch (const DbError &) {
+        stmt->reset();
+        throw;
     }
-}
-
-void TableWriter::run(sqlite3_stmt *stmt) {
-    const int code = sqlite3_step(stmt);
-    if (code != SQLITE_DONE && code != SQLITE_ROW) {
-        const DbError failure = m_connection->error(code);
-        sqlite3_reset(stmt);
-        throw failure;
-    }
-    sqlite3_reset(stmt);
-    const int changed = sqlite3_changes(m_connection->handle());
+    stmt->reset();
+    const qint64 changed = driver().changes();
     if (changed != 1)
         throw DbError(QStringLiteral("%1 record(s) updated. Only one record should have been "
                                      "updated.")
@@ -196,52 +139,59 @@ void TableWriter::applyDefaults(std::vector<QVariant> &values) {
     }
     if (wanted.empty())
         return;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray text = (QStringLiteral("SELECT ") + expressions.join(u',')).toUtf8();
-    int code = sqlite3_prepare_v2(m_connection->handle(), text.constData(), -1, &stmt, nullptr);
-    if (code != SQLITE_OK)
-        m_connection->throwError(code);
-    code = sqlite3_step(stmt);
-    if (code == SQLITE_ROW) {
-        for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
-            const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            if (raw) {
-                const Field &field = m_fields[wanted[i]->field];
-                values[wanted[i]->field] =
-                    field.fromText({raw, static_cast<size_t>(sqlite3_column_bytes(stmt, i))});
-            }
-        }
-        sqlite3_finalize(stmt);
+    const std::unique_ptr<DriverStatement> stmt =
+        driver().prepare(QStringLiteral("SELECT ") + expressions.join(u','));
+    if (!stmt->step())
         return;
+    for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
+        if (stmt->columnType(i) == StoredValue::Type::Null)
+            continue;
+        const Field &field = m_fields[wanted[i]->field];
+        values[wanted[i]->field] = field.fromText(stmt->columnBytes(i));
     }
-    sqlite3_finalize(stmt);
-    m_connection->throwError(code);
 }
 
 void TableWriter::insert(const std::vector<StoredValue> &values) {
+    Driver &db = driver();
     QStringList names, marks;
+    std::vector<const Column *> bound;
+    QString returning;
     for (const Column &column : m_columns) {
-        names << column.name;
-        marks << QStringLiteral("?");
+        names << db.identifier(column.name);
+        const bool numbered = column.field == m_autoNumber;
+        if (numbered)
+            returning = db.returningKey(column.name);
+        if (numbered && db.omitsNullAutoNumber() &&
+            values[column.field].type == StoredValue::Type::Null) {
+            marks << QStringLiteral("DEFAULT");
+            continue;
+        }
+        bound.push_back(&column);
+        marks << db.parameter(static_cast<int>(bound.size()));
     }
-    sqlite3_stmt *stmt = statement(m_insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                 .arg(m_table, names.join(u','), marks.join(u',')));
+    DriverStatement *stmt = statement(
+        m_insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(db.identifier(m_table), names.join(u','), marks.join(u',')) +
+                      returning);
     int index = 1;
-    for (const Column &column : m_columns)
-        bind(stmt, index++, values[column.field]);
+    for (const Column *column : bound)
+        stmt->bind(index++, values[column->field]);
     run(stmt);
+    m_insertedKey = db.lastInsertedKey();
 }
 
 QString TableWriter::whereClause(const std::vector<StoredValue> &stored,
                                  std::vector<int> &boundKeys) const {
+    Driver &db = driver();
     QStringList terms;
     for (int key : m_keys) {
         const Column &column = m_columns[key];
         if (stored[column.field].type == StoredValue::Type::Null) {
-            terms << column.name + QStringLiteral(" IS NULL ");
+            terms << db.identifier(column.name) + QStringLiteral(" IS NULL ");
         } else {
-            terms << column.name + QStringLiteral("=?");
             boundKeys.push_back(key);
+            terms << db.identifier(column.name) + u'=' +
+                         db.parameter(static_cast<int>(boundKeys.size()) + m_firstKeyParameter);
         }
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
@@ -249,34 +199,41 @@ QString TableWriter::whereClause(const std::vector<StoredValue> &stored,
 
 void TableWriter::update(const std::vector<StoredValue> &stored,
                          const std::vector<StoredValue> &values, bool changedOnly) {
+    Driver &db = driver();
     std::vector<const Column *> written;
     QStringList assignments;
     for (const Column &column : m_columns) {
         if (changedOnly && stored[column.field] == values[column.field])
             continue;
         written.push_back(&column);
-        assignments << column.name + QStringLiteral("=?");
+        assignments << db.identifier(column.name) + u'=' +
+                           db.parameter(static_cast<int>(written.size()));
     }
     if (written.empty())
         return;
     std::vector<int> boundKeys;
+    m_firstKeyParameter = static_cast<int>(written.size());
     const QString where = whereClause(stored, boundKeys);
-    sqlite3_stmt *stmt = statement(
-        m_update, QStringLiteral("UPDATE %1 SET %2").arg(m_table, assignments.join(u',')) + where);
+    DriverStatement *stmt = statement(
+        m_update,
+        QStringLiteral("UPDATE %1 SET %2").arg(db.identifier(m_table), assignments.join(u',')) +
+            where);
     int index = 1;
     for (const Column *column : written)
-        bind(stmt, index++, values[column->field]);
+        stmt->bind(index++, values[column->field]);
     for (int key : boundKeys)
-        bind(stmt, index++, stored[m_columns[key].field]);
+        stmt->bind(index++, stored[m_columns[key].field]);
     run(stmt);
 }
 
 void TableWriter::remove(const std::vector<StoredValue> &stored) {
     std::vector<int> boundKeys;
+    m_firstKeyParameter = 0;
     const QString where = whereClause(stored, boundKeys);
-    sqlite3_stmt *stmt = statement(m_delete, QStringLiteral("DELETE FROM %1").arg(m_table) + where);
+    DriverStatement *stmt = statement(
+        m_delete, QStringLiteral("DELETE FROM %1").arg(driver().identifier(m_table)) + where);
     int index = 1;
     for (int key : boundKeys)
-        bind(stmt, index++, stored[m_columns[key].field]);
+        stmt->bind(index++, stored[m_columns[key].field]);
     run(stmt);
 }

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "data/Driver.h"
 #include "data/Field.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
 class Connection;
 
 // Writes the rows of one dataset back to its table: learns the table's columns, key and
-// defaults from PRAGMA table_info, and keeps each of its three statements prepared while
+// defaults from the database, and keeps each of its three statements prepared while
 // the statement's text stays the same.
 class TableWriter {
 public:
@@ -29,8 +30,10 @@ public:
     void applyDefaults(std::vector<QVariant> &values);
     // The values are given per field, as the file is to hold them.
     void insert(const std::vector<StoredValue> &values);
-    // Index of the field that SQLite numbers on insert, or -1.
+    // Index of the field that the database numbers on insert, or -1.
     int autoNumberField() const { return m_autoNumber; }
+    // The key the database gave the row of the last insert.
+    qint64 insertedKey() const { return m_insertedKey; }
     // `stored`: the row as the file holds it, which locates it. `changedOnly`: write only the
     // columns whose value differs from it.
     void update(const std::vector<StoredValue> &stored, const std::vector<StoredValue> &values,
@@ -45,14 +48,14 @@ private:
         bool hasDefault = false;
     };
     struct Statement {
-        QByteArray text;
-        sqlite3_stmt *handle = nullptr;
+        QString text;
+        std::unique_ptr<DriverStatement> handle;
     };
 
-    sqlite3_stmt *statement(Statement &cache, const QString &text);
-    static void bind(sqlite3_stmt *stmt, int index, const StoredValue &value);
+    Driver &driver() const;
+    DriverStatement *statement(Statement &cache, const QString &text);
     QString whereClause(const std::vector<StoredValue> &stored, std::vector<int> &boundKeys) const;
-    void run(sqlite3_stmt *stmt);
+    void run(DriverStatement *stmt);
 
     Connection *m_connection;
     QString m_datasetName;
@@ -62,6 +65,8 @@ private:
     std::vector<Column> m_columns; // the writable columns, in result order
     std::vector<int> m_keys;       // indexes into m_columns
     int m_autoNumber = -1;
+    qint64 m_insertedKey = 0;
+    int m_firstKeyParameter = 0; // parameters before those of the location condition
     Statement m_insert;
     Statement m_update;
     Statement m_delete;

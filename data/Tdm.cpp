@@ -80,9 +80,17 @@ Tdm::~Tdm() {
 
 void Tdm::setDatabaseFolder(const QString &programFolder) {
     ZConnection1->setDatabase(programFolder + QStringLiteral("/db/varnel.db"));
-    Zkompd->setDatabase(programFolder + QStringLiteral("/db/kadrel.db"));
+    if (m_staffServer)
+        Zkompd->setServer(*m_staffServer);
+    else
+        Zkompd->setDatabase(programFolder + QStringLiteral("/db/kadrel.db"));
     ZConnection4->setDatabase(programFolder + QStringLiteral("/db/brenvik.db"));
     ZConnection3->setDatabase(programFolder + QStringLiteral("/db/kompdinst.db"));
+}
+
+void Tdm::setStaffServer(const ServerAddress &address) {
+    m_staffServer = address;
+    Zkompd->setServer(address);
 }
 
 std::vector<Dataset *> Tdm::openOrder() const {

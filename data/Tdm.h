@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/ServerAddress.h"
+
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -18,6 +21,9 @@ public:
 
     // Points the four connections at their files below the program folder.
     void setDatabaseFolder(const QString &programFolder);
+    // Puts the staff register, the personnel files and the contractors (`Zkompd`) on a database
+    // server instead of the file; the document bases stay local files.
+    void setStaffServer(const ServerAddress &address);
     // The datasets in the order start-up opens them (every detail after its master).
     std::vector<Dataset *> openOrder() const;
 
@@ -47,6 +53,9 @@ public:
     DataSource *dakta;
     DataSource *dzatr;
     DataSource *dkontr;
+
+private:
+    std::optional<ServerAddress> m_staffServer;
 };
 
 extern Tdm *dm;

@@ -4,6 +4,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "tests/common/SqliteHandle.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -441,8 +442,8 @@ void DatasetTest::writeStatementIsPreparedOnce() {
         m_people->post();
     }
     int prepared = 0;
-    for (sqlite3_stmt *s = sqlite3_next_stmt(m_connection->handle(), nullptr); s;
-         s = sqlite3_next_stmt(m_connection->handle(), s))
+    for (sqlite3_stmt *s = sqlite3_next_stmt(sqliteHandle(m_connection.get()), nullptr); s;
+         s = sqlite3_next_stmt(sqliteHandle(m_connection.get()), s))
         ++prepared;
     QCOMPARE(prepared, 1);
     QCOMPARE(m_file->rows(QStringLiteral("select URLOP from osoby order by ID")),

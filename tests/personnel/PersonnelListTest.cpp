@@ -1,5 +1,6 @@
 #include "PersonnelFixture.h"
 
+#include "tests/common/SqliteHandle.h"
 #include "ui/CommandBar.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -192,7 +193,7 @@ void PersonnelListTest::doubleClickEditsFile() {
 void PersonnelListTest::historyFollowsFileWithoutQuery() {
     Personnel p;
     int statements = 0;
-    sqlite3_trace_v2(dm->Zkompd->handle(), SQLITE_TRACE_STMT, countStatement, &statements);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), SQLITE_TRACE_STMT, countStatement, &statements);
     DbGrid *grid = p.list->grid();
     const QList<int> history = {0, 2, 1};
     for (int row : {1, 2, 0, 1}) {
@@ -205,7 +206,7 @@ void PersonnelListTest::historyFollowsFileWithoutQuery() {
     QCOMPARE(dm->qzatr->fieldValue(QStringLiteral("PRACODAWCA")).toString(),
              QStringLiteral("Zakład Ślusarski"));
     QCOMPARE(statements, 0);
-    sqlite3_trace_v2(dm->Zkompd->handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), 0, nullptr, nullptr);
 }
 
 QTEST_MAIN(PersonnelListTest)

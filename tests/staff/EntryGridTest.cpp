@@ -1,6 +1,7 @@
 #include "StaffFixture.h"
 
 #include "tests/common/GridTyping.h"
+#include "tests/common/SqliteHandle.h"
 
 using namespace fixture;
 
@@ -93,7 +94,7 @@ void EntryGridTest::ctrlDeleteAsks() {
 void EntryGridTest::listsFollowTheEmployeeWithoutQuery() {
     Staff s;
     int statements = 0;
-    sqlite3_trace_v2(dm->Zkompd->handle(), SQLITE_TRACE_STMT, countStatement, &statements);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), SQLITE_TRACE_STMT, countStatement, &statements);
     DbGrid *employees = s.staff->DBGridPrac;
     const QList<DbGrid *> lists = {s.staff->DBGridL4, s.staff->DBGridSpoz, s.staff->DBGridUrlop};
     const QList<QList<int>> expected = {{0, 0, 0}, {2, 1, 1}, {0, 1, 1}};
@@ -107,7 +108,7 @@ void EntryGridTest::listsFollowTheEmployeeWithoutQuery() {
     QCOMPARE(s.staff->DBGridL4->model()->data(s.staff->DBGridL4->model()->index(1, 0)).toString(),
              QStringLiteral("02.03.2026"));
     QCOMPARE(statements, 0);
-    sqlite3_trace_v2(dm->Zkompd->handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(sqliteHandle(dm->Zkompd), 0, nullptr, nullptr);
 }
 
 QTEST_MAIN(EntryGridTest)

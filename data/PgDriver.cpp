@@ -1,0 +1,496 @@
+#include "data/PgDriver.h"
+
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+// How a column of each server type reaches the dataset: the type name whose kind it takes
+// (with its size where the type carries one) and how its text is held.
+struct ServerType {
+    Oid oid;
+    const char *declared;
+    bool sized;
+    StoredValue::Type storage;
+};
+
+constexpr ServerType ServerTypes[] = {
+    {16, "BOOLEAN", false, StoredValue::Type::Text},     // bool
+    {17, "BLOB", false, StoredValue::Type::Blob},        // bytea
+    {20, "BIGINT", false, StoredValue::Type::Integer},   // int8
+    {21, "SMALLINT", false, StoredValue::Type::Integer}, // int2
+    {23, "INT", false, StoredValue::Type::Integer},      // int4
+    {25, "TEXT", false, StoredValue::Type::Text},        // text
+    {700, "REAL", false, StoredValue::Type::Real},       // float4
+    {701, "DOUBLE", false, StoredValue::Type::Real},     // float8
+    {1042, "CHAR", true, StoredValue::Type::Text},       // bpchar
+    {1043, "VARCHAR", true, StoredValue::Type::Text},    // varchar
+    {1082, "DATE", false, StoredValue::Type::Text},
+    {1083, "TIME", false, StoredValue::Type::Text},
+    {1114, "TIMESTAMP", false, StoredValue::Type::Text},
+    {1184, "TIMESTAMP", false, StoredValue::Type::Text}, // timestamptz
+    // numeric keeps its digits: held as text, written back as read unless changed.
+    {1700, "NUMERIC", false, StoredValue::Type::Text},
+};
+
+const ServerType *serverType(Oid oid) {
+    for (const ServerType &type : ServerTypes)
+        if (type.oid == oid)
+            return &type;
+    return nullptr;
+}
+
+// Whether anything but blanks and comments follows the first statement of `sql`.
+bool holdsSeveralStatements(const QByteArray &sql) {
+    const qsizetype n = sql.size();
+    bool ended = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = sql[i];
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == '\'' || c == '"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end;
+            if (ended)
+                return true;
+        } else if (c == ';') {
+            ended = true;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && ended) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool startsWithWord(const QString &sql, const char *word) {
+    return sql.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+class PgStatement : public DriverStatement {
+public:
+    PgStatement(PgDriver &driver, QByteArray sql)
+        : m_driver(driver)
+        , m_sql(std::move(sql)) {
+        const QString text = QString::fromUtf8(m_sql);
+        m_readOnly = startsWithWord(text, "select") || startsWithWord(text, "values") ||
+                     startsWithWord(text, "table") || startsWithWord(text, "show");
+        m_insert = startsWithWord(text, "insert");
+        prepare();
+    }
+
+    ~PgStatement() override {
+        finish();
+        PGconn *conn = m_driver.isOpen() ? m_driver.connection() : nullptr;
+        if (conn && m_generation == m_driver.generation() && PQstatus(conn) == CONNECTION_OK &&
+            PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            const QByteArray deallocate = "DEALLOCATE " + m_name;
+            PQclear(PQexec(conn, deallocate.constData()));
+        }
+    }
+
+    int parameterCount() const override { return static_cast<int>(m_values.size()); }
+
+    void bind(int index, const StoredValue &value) override {
+        const size_t i = static_cast<size_t>(index - 1);
+        if (i >= m_values.size())
+            return;
+        m_null[i] = value.type == StoredValue::Type::Null;
+        m_formats[i] = value.type == StoredValue::Type::Blob ? 1 : 0;
+        switch (value.type) {
+        case StoredValue::Type::Null:
+            m_values[i].clear();
+            break;
+        case StoredValue::Type::Integer:
+            m_values[i] = QByteArray::number(value.integer);
+            break;
+        case StoredValue::Type::Real:
+            m_values[i] = QByteArray::number(value.real, 'g', 17);
+            break;
+        case StoredValue::Type::Text:
+        case StoredValue::Type::Blob:
+            m_values[i] = value.bytes;
+            break;
+        }
+    }
+
+    bool step() override {
+        if (m_done)
+            return false;
+        PGconn *conn = m_driver.connection();
+        if (!m_running) {
+            if (m_generation != m_driver.generation())
+                prepare();
+            std::vector<const char *> values(m_values.size());
+            std::vector<int> lengths(m_values.size());
+            for (size_t i = 0; i < m_values.size(); ++i) {
+                values[i] = m_null[i] ? nullptr : m_values[i].constData();
+                lengths[i] = static_cast<int>(m_values[i].size());
+            }
+            if (!PQsendQueryPrepared(conn, m_name.constData(), static_cast<int>(values.size()),
+                                     values.data(), lengths.data(), m_formats.data(), 0))
+                throw m_driver.error(nullptr);
+            PQsetSingleRowMode(conn);
+            m_running = true;
+        }
+        clearRow();
+        while (PGresult *result = PQgetResult(conn)) {
+            switch (PQresultStatus(result)) {
+            case PGRES_SINGLE_TUPLE:
+                m_row = result;
+                if (m_insert)
+                    m_driver.setLastKey(columnInteger(0));
+                return true;
+            case PGRES_TUPLES_OK:
+            case PGRES_COMMAND_OK:
+                m_driver.setChanges(std::atoll(PQcmdTuples(result)));
+                PQclear(result);
+                break;
+            default: {
+                const DbError failure = m_driver.error(result);
+                PQclear(result);
+                finish();
+                throw failure;
+            }
+            }
+        }
+        m_running = false;
+        m_done = true;
+        return false;
+    }
+
+    void reset() override {
+        finish();
+        m_done = false;
+    }
+
+    bool isReadOnly() const override { return m_readOnly; }
+    int columnCount() const override { return static_cast<int>(m_columns.size()); }
+    QString columnName(int column) const override { return m_columns[size_t(column)].name; }
+    QString declaredType(int column) const override { return m_columns[size_t(column)].declared; }
+
+    StoredValue::Type columnType(int column) const override {
+        if (!m_row || PQgetisnull(m_row, 0, column))
+            return StoredValue::Type::Null;
+        return m_columns[size_t(column)].storage;
+    }
+
+    qint64 columnInteger(int column) const override {
+        const std::string_view text = raw(column);
+        qint64 value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
+
+    double columnReal(int column) const override {
+        return std::strtod(PQgetvalue(m_row, 0, column), nullptr);
+    }
+
+    std::string_view columnBytes(int column) const override {
+        if (m_columns[size_t(column)].storage != StoredValue::Type::Blob)
+            return raw(column);
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(
+            reinterpret_cast<const unsigned char *>(PQgetvalue(m_row, 0, column)), &size);
+        QByteArray &buffer = m_blobs[size_t(column)];
+        buffer = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return {buffer.constData(), size_t(buffer.size())};
+    }
+
+private:
+    struct Column {
+        QString name;
+        QString declared;
+        StoredValue::Type storage;
+    };
+
+    std::string_view raw(int column) const {
+        if (!m_row)
+            return {};
+        return {PQgetvalue(m_row, 0, column), size_t(PQgetlength(m_row, 0, column))};
+    }
+
+    void prepare() {
+        PGconn *conn = m_driver.connection();
+        m_name = m_driver.newStatementName();
+        m_generation = m_driver.generation();
+        PGresult *prepared = PQprepare(conn, m_name.constData(), m_sql.constData(), 0, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+            const DbError failure = m_driver.error(prepared);
+            PQclear(prepared);
+            throw failure;
+        }
+        PQclear(prepared);
+        PGresult *described = PQdescribePrepared(conn, m_name.constData());
+        if (PQresultStatus(described) != PGRES_COMMAND_OK) {
+            const DbError failure = m_driver.error(described);
+            PQclear(described);
+            throw failure;
+        }
+        const size_t parameters = size_t(PQnparams(described));
+        m_values.resize(parameters);
+        m_null.assign(parameters, true);
+        m_formats.assign(parameters, 0);
+        m_columns.clear();
+        for (int c = 0; c < PQnfields(described); ++c) {
+            const ServerType *type = serverType(PQftype(described, c));
+            QString declared;
+            // A column of a table has the type its table declares; an expression has none.
+            if (type && PQftable(described, c) != InvalidOid) {
+                declared = QLatin1String(type->declared);
+                const int modifier = PQfmod(described, c);
+                if (type->sized && modifier > 4)
+                    declared += QStringLiteral("(%1)").arg(modifier - 4);
+                else if (type->sized)
+                    declared = QStringLiteral("TEXT");
+            }
+            m_columns.push_back({QString::fromUtf8(PQfname(described, c)), declared,
+                                 type ? type->storage : StoredValue::Type::Text});
+        }
+        m_blobs.assign(m_columns.size(), {});
+        PQclear(described);
+    }
+
+    void clearRow() {
+        PQclear(m_row);
+        m_row = nullptr;
+    }
+
+    // Reads what is left of a run, keeping its count of changed rows.
+    void finish() {
+        clearRow();
+        if (!m_running)
+            return;
+        PGconn *conn = m_driver.connection();
+        while (PGresult *result = PQgetResult(conn)) {
+            if (PQresultStatus(result) == PGRES_TUPLES_OK ||
+                PQresultStatus(result) == PGRES_COMMAND_OK)
+                m_driver.setChanges(std::atoll(PQcmdTuples(result)));
+            PQclear(result);
+        }
+        m_running = false;
+    }
+
+    PgDriver &m_driver;
+    QByteArray m_sql;
+    QByteArray m_name;
+    int m_generation = 0;
+    bool m_readOnly = false;
+    bool m_insert = false;
+    bool m_running = false;
+    bool m_done = false;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+    std::vector<int> m_formats;
+    std::vector<Column> m_columns;
+    mutable std::vector<QByteArray> m_blobs;
+    PGresult *m_row = nullptr;
+};
+
+QString trimmedMessage(const char *message) {
+    return QString::fromUtf8(message).trimmed();
+}
+
+} // namespace
+
+PgDriver::PgDriver(ServerAddress address)
+    : m_address(std::move(address)) {}
+
+PgDriver::~PgDriver() {
+    close();
+}
+
+PGconn *PgDriver::connectOnce(const QString &password) {
+    const QByteArray host = m_address.host.toUtf8();
+    const QByteArray port = QByteArray::number(m_address.port);
+    const QByteArray database = m_address.database.toUtf8();
+    const QByteArray user = m_address.user.toUtf8();
+    const QByteArray sslmode = m_address.sslmode.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    std::vector<const char *> keys, values;
+    const auto add = [&keys, &values](const char *key, const QByteArray &value) {
+        if (!value.isEmpty()) {
+            keys.push_back(key);
+            values.push_back(value.constData());
+        }
+    };
+    add("host", host);
+    add("port", m_address.port > 0 ? port : QByteArray());
+    add("dbname", database);
+    add("user", user);
+    add("sslmode", sslmode);
+    add("password", secret);
+    add("client_encoding", QByteArrayLiteral("UTF8"));
+    // Dates are read in the layout the data store writes them.
+    add("options", QByteArrayLiteral("-c DateStyle=ISO,YMD"));
+    add("application_name", QByteArrayLiteral("kompendor"));
+    add("connect_timeout", QByteArrayLiteral("10"));
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname 0: a database name is a name, never a connection string.
+    return PQconnectdbParams(keys.data(), values.data(), 0);
+}
+
+void PgDriver::open() {
+    if (m_conn)
+        return;
+    QString &password = *m_address.password;
+    PGconn *conn = connectOnce(password);
+    if (PQstatus(conn) != CONNECTION_OK && PQconnectionNeedsPassword(conn) && password.isEmpty() &&
+        m_address.askPassword) {
+        const QString reason = trimmedMessage(PQerrorMessage(conn));
+        const QString typed = m_address.askPassword(reason);
+        if (!typed.isEmpty()) {
+            PQfinish(conn);
+            conn = connectOnce(typed);
+            if (PQstatus(conn) == CONNECTION_OK)
+                password = typed;
+        }
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        m_errorCode = QStringLiteral("08001");
+        m_errorText = QStringLiteral("SQL Error: ") + trimmedMessage(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw DbError(m_errorText);
+    }
+    m_conn = conn;
+    ++m_generation;
+    if (m_reserved.isEmpty()) {
+        PGresult *words =
+            PQexec(conn, "SELECT word FROM pg_get_keywords() WHERE catcode IN ('R', 'T')");
+        for (int row = 0; row < PQntuples(words); ++row)
+            m_reserved.insert(QString::fromUtf8(PQgetvalue(words, row, 0)));
+        PQclear(words);
+    }
+}
+
+void PgDriver::close() {
+    if (!m_conn)
+        return;
+    PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+// A connection that broke is made again before the next statement; one that still cannot be
+// made fails that statement.
+PGconn *PgDriver::connection() {
+    if (!m_conn) {
+        open();
+    } else if (m_broken || PQstatus(m_conn) == CONNECTION_BAD) {
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw error(nullptr);
+        m_broken = false;
+        ++m_generation;
+    }
+    return m_conn;
+}
+
+QByteArray PgDriver::newStatementName() {
+    return "k" + QByteArray::number(++m_statements);
+}
+
+std::unique_ptr<DriverStatement> PgDriver::prepare(const QString &sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("SQL Query is empty"));
+    if (holdsSeveralStatements(utf8))
+        throw DbError(QStringLiteral("Cannot execute more then one query"));
+    return std::make_unique<PgStatement>(*this, utf8);
+}
+
+void PgDriver::execute(const QString &sql) {
+    PGconn *conn = connection();
+    PGresult *result = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const DbError failure = error(result);
+        PQclear(result);
+        throw failure;
+    }
+    m_changes = std::atoll(PQcmdTuples(result));
+    PQclear(result);
+}
+
+void PgDriver::rollback() {
+    // A transaction on a connection that broke is gone with it; the server rolled it back.
+    if (m_conn && (m_broken || PQstatus(m_conn) == CONNECTION_BAD))
+        return;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+std::vector<TableColumn> PgDriver::tableColumns(const QString &table) {
+    const std::unique_ptr<DriverStatement> stmt = prepare(
+        QStringLiteral("SELECT a.attname::text, format_type(a.atttypid, a.atttypmod), "
+                       "pg_get_expr(d.adbin, d.adrelid), "
+                       "coalesce((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) "
+                       "WHERE k.attnum = a.attnum), 0)::int, "
+                       "(a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE "
+                       "'nextval(%')::int "
+                       "FROM pg_attribute a "
+                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                       "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+                       "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+                       "ORDER BY a.attnum"));
+    stmt->bind(1, StoredValue::text(identifier(table).toUtf8()));
+    std::vector<TableColumn> result;
+    while (stmt->step()) {
+        const auto text = [&stmt](int column) {
+            const std::string_view bytes = stmt->columnBytes(column);
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        };
+        TableColumn column;
+        column.name = text(0);
+        column.declaredType = text(1);
+        column.autoNumber = stmt->columnInteger(4) != 0;
+        // A key the server numbers is left to the server, not fetched as a default.
+        column.hasDefault = stmt->columnType(2) != StoredValue::Type::Null && !column.autoNumber;
+        column.defaultValue = column.hasDefault ? text(2) : QString();
+        column.primaryKey = int(stmt->columnInteger(3));
+        result.push_back(column);
+    }
+    return result;
+}
+
+QString PgDriver::identifier(const QString &name) const {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString folded = name.toLower();
+    if (plain.match(name).hasMatch()) {
+        // The server folds a plain name to small letters, as the schema made it; a reserved
+        // word such as "do" is a name only when quoted.
+        if (!m_reserved.contains(folded))
+            return name;
+        return u'"' + folded + u'"';
+    }
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString PgDriver::returningKey(const QString &column) const {
+    return QStringLiteral(" RETURNING ") + identifier(column);
+}
+
+DbError PgDriver::error(const PGresult *result) {
+    const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString message = trimmedMessage(primary ? primary : PQerrorMessage(m_conn));
+    // A failure that the server did not report (it has no SQLSTATE: the statement could not be
+    // sent or its answer never came) is a lost connection: the next statement makes a new one.
+    if (!code || PQstatus(m_conn) == CONNECTION_BAD) {
+        m_broken = true;
+        message = QStringLiteral("utracono połączenie z serwerem %1: %2")
+                      .arg(m_address.label(),
+                           message.isEmpty() ? trimmedMessage(PQerrorMessage(m_conn)) : message);
+        code = "08006";
+    }
+    m_errorCode = code ? QString::fromLatin1(code) : QString();
+    m_errorText = QStringLiteral("SQL Error: ") + message;
+    return DbError(m_errorText);
+}

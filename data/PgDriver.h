@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/DbError.h"
+#include "data/Driver.h"
+#include "data/ServerAddress.h"
+
+#include <QSet>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+// A PostgreSQL server through libpq. Rows stream in one at a time (single-row mode), so a
+// large result is never held twice. Every statement runs on its own, committed when it ends,
+// unless begin() opened a transaction. A connection that broke is made again by the next
+// statement; the statements prepared before are prepared again on their next run.
+class PgDriver : public Driver {
+public:
+    explicit PgDriver(ServerAddress address);
+    ~PgDriver() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return m_conn != nullptr; }
+
+    std::unique_ptr<DriverStatement> prepare(const QString &sql) override;
+    void execute(const QString &sql) override;
+    qint64 changes() const override { return m_changes; }
+    qint64 lastInsertedKey() const override { return m_lastKey; }
+    std::vector<TableColumn> tableColumns(const QString &table) override;
+    void begin() override { execute(QStringLiteral("BEGIN")); }
+    void commit() override { execute(QStringLiteral("COMMIT")); }
+    void rollback() override;
+    QString errorCode() const override { return m_errorCode; }
+    QString errorText() const override { return m_errorText; }
+    QString parameter(int index) const override { return u'$' + QString::number(index); }
+    QString identifier(const QString &name) const override;
+    QString returningKey(const QString &column) const override;
+    bool omitsNullAutoNumber() const override { return true; }
+
+    // Used by the statements.
+    PGconn *connection();
+    int generation() const { return m_generation; }
+    QByteArray newStatementName();
+    void setChanges(qint64 changes) { m_changes = changes; }
+    void setLastKey(qint64 key) { m_lastKey = key; }
+    // The failure of `result`, or of the connection when there is none.
+    DbError error(const PGresult *result);
+
+private:
+    PGconn *connectOnce(const QString &password);
+
+    ServerAddress m_address;
+    PGconn *m_conn = nullptr;
+    int m_generation = 0;
+    bool m_broken = false;
+    int m_statements = 0;
+    qint64 m_changes = 0;
+    qint64 m_lastKey = 0;
+    QString m_errorCode;
+    QString m_errorText;
+    QSet<QString> m_reserved; // the server's reserved words
+};

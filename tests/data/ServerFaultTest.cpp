@@ -1,0 +1,183 @@
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "tests/common/PgServer.h"
+#include "upkeep/ServerSchema.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString errorOf(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const DbError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+// What a user meets when the server goes away, is slow, refuses the login or lacks a table.
+// Each test has a server of its own, which it may stop.
+class ServerFaultTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void stoppedServerFailsPostAndNextCommandReconnects();
+    void lostConnectionInsideBracketKeepsRecordPending();
+    void statementTimeoutFailsOpenAndLeavesDatasetClosed();
+    void wrongPasswordIsRefusedAndRightOneAskedOnce();
+    void missingTablesAreNamed();
+
+private:
+    bool openEmployees();
+    QStringList stored() {
+        return m_server->rows(QStringLiteral("kadrel"),
+                              QStringLiteral("select id, nazwiskoimie, urlop from pracownicy "
+                                             "order by id"));
+    }
+
+    std::unique_ptr<PgServer> m_server;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Dataset> m_set;
+};
+
+void ServerFaultTest::init() {
+    m_server = std::make_unique<PgServer>();
+    const QString failure = m_server->start();
+    QVERIFY2(failure.isEmpty(),
+             qPrintable(QStringLiteral("the test server did not start: ") + failure));
+    const QString made = m_server->exec(
+        QStringLiteral("kadrel"),
+        {ServerSchema::staff().script(),
+         QStringLiteral("INSERT INTO pracownicy (nazwiskoimie, urlop) VALUES ('Kowalski Jan', 26),"
+                        " ('Nowak Anna', 20)")});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    m_connection = std::make_unique<Connection>(QStringLiteral("Zkompd"));
+    m_connection->setServer(m_server->address());
+}
+
+void ServerFaultTest::cleanup() {
+    m_set.reset();
+    m_connection.reset();
+    m_server.reset();
+}
+
+bool ServerFaultTest::openEmployees() {
+    m_set = std::make_unique<Dataset>(QStringLiteral("qprac"), m_connection.get());
+    m_set->setSql(QStringLiteral("select * from pracownicy order by nazwiskoimie"));
+    m_set->open();
+    return m_set->recordCount() == 2;
+}
+
+void ServerFaultTest::stoppedServerFailsPostAndNextCommandReconnects() {
+    QVERIFY(openEmployees());
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 30);
+    QCOMPARE(m_server->stop(), QString());
+    const QString message = errorOf([this] { m_set->post(); });
+    QVERIFY2(message.startsWith(u"SQL Error: utracono połączenie z serwerem "),
+             qPrintable(message));
+    QCOMPARE(m_set->state(), Dataset::State::Editing);
+    QCOMPARE(m_set->fieldValue(QStringLiteral("URLOP")).toInt(), 30);
+
+    QCOMPARE(m_server->restart(), QString());
+    m_set->post();
+    QCOMPARE(stored(),
+             (QStringList{QStringLiteral("1|Kowalski Jan|30"), QStringLiteral("2|Nowak Anna|20")}));
+    // The statements prepared before the break are prepared again.
+    m_set->append();
+    m_set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Żak Łucja"));
+    m_set->post();
+    // The server's numbering may skip ahead after a crash, never back.
+    const qint64 key = m_set->fieldValue(QStringLiteral("ID")).toLongLong();
+    QVERIFY(key > 2);
+    QCOMPARE(stored().last(), QStringLiteral("%1|Żak Łucja|∅").arg(key));
+}
+
+void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
+    QVERIFY(openEmployees());
+    m_connection->startTransaction();
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Kowalska Ewa"));
+    // Another session ends ours, as an administrator or a network fault would.
+    QCOMPARE(m_server->exec(QStringLiteral("kadrel"),
+                            {QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                            "pg_stat_activity WHERE application_name = "
+                                            "'kompendor'")}),
+             QString());
+    QVERIFY(!errorOf([this] { m_set->post(); }).isEmpty());
+    QCOMPARE(m_set->state(), Dataset::State::Editing);
+    QCOMPARE(stored().first(), QStringLiteral("1|Kowalski Jan|26"));
+    // The dialog's second "Ok" goes through on a new connection.
+    m_set->post();
+    m_connection->commit();
+    QCOMPARE(stored().first(), QStringLiteral("1|Kowalska Ewa|26"));
+}
+
+void ServerFaultTest::statementTimeoutFailsOpenAndLeavesDatasetClosed() {
+    QCOMPARE(m_server->exec(QStringLiteral("postgres"),
+                            {QStringLiteral("ALTER DATABASE kadrel SET statement_timeout = "
+                                            "'300ms'")}),
+             QString());
+    Dataset slow(QStringLiteral("qdok"), m_connection.get());
+    const QString message =
+        errorOf([&slow] { slow.reopen(QStringLiteral("select *, pg_sleep(2) from pracownicy")); });
+    QVERIFY2(message.startsWith(QLatin1String("SQL Error: ")) && message.contains(u"timeout"),
+             qPrintable(message));
+    QVERIFY(!slow.isOpen());
+    QVERIFY(openEmployees());
+}
+
+void ServerFaultTest::wrongPasswordIsRefusedAndRightOneAskedOnce() {
+    ServerAddress address = m_server->address(QStringLiteral("kadrel"), QStringLiteral("haslo"));
+    QStringList asked;
+    QString answer = QStringLiteral("zle");
+    address.askPassword = [&asked, &answer](const QString &reason) {
+        asked << reason;
+        return answer;
+    };
+    Connection wrong(QStringLiteral("Zkompd"));
+    wrong.setServer(address);
+    const QString message = errorOf([&wrong] { wrong.connect(); });
+    QVERIFY2(message.startsWith(QLatin1String("SQL Error: ")) && message.contains(u"haslo"),
+             qPrintable(message));
+    QVERIFY(!message.contains(u"zle"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(!wrong.isConnected());
+
+    answer = QStringLiteral("tajne");
+    address.password = std::make_shared<QString>();
+    Connection first(QStringLiteral("Zkompd"));
+    first.setServer(address);
+    first.connect();
+    // The second connection of the run takes the password from memory.
+    Connection second(QStringLiteral("Zkompd"));
+    second.setServer(address);
+    second.connect();
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(second.isConnected());
+}
+
+void ServerFaultTest::missingTablesAreNamed() {
+    QCOMPARE(m_server->exec(QStringLiteral("kadrel"),
+                            {QStringLiteral("DROP TABLE kompendor_schemat, pracownicy")}),
+             QString());
+    m_connection->connect();
+    const QString schema = errorOf([this] { ServerSchema::versionOf(*m_connection->driver()); });
+    QVERIFY2(schema.contains(u"kompendor_schemat"), qPrintable(schema));
+    const QString open = errorOf([this] { openEmployees(); });
+    QVERIFY2(open.startsWith(QLatin1String("SQL Error: ")) && open.contains(u"pracownicy"),
+             qPrintable(open));
+}
+
+QTEST_GUILESS_MAIN(ServerFaultTest)
+#include "ServerFaultTest.moc"
