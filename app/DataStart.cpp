@@ -1,12 +1,13 @@
 #include "app/DataStart.h"
 
 #include "config.h"
-#include "upkeep/DailyBackup.h"
+#include "contractors/ContractorFolder.h"
 #include "data/DbError.h"
+#include "ui/Command.h"
+#include "upkeep/DailyBackup.h"
 #include "upkeep/InstanceLock.h"
 #include "upkeep/SchemaUpgrade.h"
 #include "upkeep/SqliteFile.h"
-#include "ui/Command.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,19 +24,6 @@ void tell(QMessageBox::Icon icon, const QString &text) {
 
 QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
-}
-
-// The largest contractor key that still names a document folder: a new contractor must not get
-// a deleted one's number, and with it the deleted one's documents.
-qint64 largestContractorFolder(const QString &folder) {
-    qint64 largest = 0;
-    for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 key = name.toLongLong(&number);
-        if (number)
-            largest = std::max(largest, key);
-    }
-    return largest;
 }
 
 } // namespace
@@ -79,7 +67,22 @@ bool DataStart::prepare() {
         if (!m_damaged.contains(file))
             upgrade(file);
     }
+    keepContractorKeys();
     return true;
+}
+
+// A new contractor must not get the key, and with it the document folder, of one added after
+// the copy of the file now in use was made: checked at every start, as a copy may have been
+// restored since the last.
+void DataStart::keepContractorKeys() {
+    const QString staff = m_folder.databaseFile(QStringLiteral("kadrel.db"));
+    if (!QFileInfo::exists(staff) || m_damaged.contains(staff))
+        return;
+    try {
+        ContractorFolder::keepKeysPastFolders(staff, m_folder.contractorFolder());
+    } catch (const DbError &error) {
+        tell(QMessageBox::Warning, error.message());
+    }
 }
 
 bool DataStart::lock() {
@@ -134,7 +137,7 @@ void DataStart::upgrade(const QString &file) {
             return;
         if (QFileInfo(file).fileName() == QStringLiteral("kadrel.db"))
             upgrade.setKeyFloor(QStringLiteral("kontr"),
-                                largestContractorFolder(m_folder.contractorFolder()));
+                                ContractorFolder::largestFolderKey(m_folder.contractorFolder()));
         upgrade.run(m_rotation);
     } catch (const DbError &error) {
         tell(QMessageBox::Warning,

@@ -41,6 +41,7 @@ private:
     bool lock();
     void check(const QString &file);
     void upgrade(const QString &file);
+    void keepContractorKeys();
 
     DataFolder m_folder;
     BackupRotation m_rotation;
