@@ -67,7 +67,11 @@ void ContractorRegister::bindData() {
 }
 
 QString ContractorRegister::currentName() const {
-    return dm->qkontr->fieldValue(QStringLiteral("NAZWA")).toString();
+    const Dataset *contractors = dm->qkontr;
+    if (!contractors->isOpen() || contractors->recordCount() < 1 ||
+        contractors->fieldIndex(QStringLiteral("NAZWA")) < 0)
+        return {};
+    return contractors->fieldValue(QStringLiteral("NAZWA")).toString();
 }
 
 // A new contractor never takes over a folder that was there before it, and a renamed one keeps
