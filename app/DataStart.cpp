@@ -1,6 +1,7 @@
 #include "app/DataStart.h"
 
 #include "config.h"
+#include "contractors/ContractorFolder.h"
 #include "data/DbError.h"
 #include "ui/Command.h"
 #include "upkeep/DailyBackup.h"
@@ -22,19 +23,6 @@ void tell(QMessageBox::Icon icon, const QString &text) {
 
 QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
-}
-
-// The largest contractor key that still names a document folder: a new contractor must not get
-// a deleted one's number, and with it the deleted one's documents.
-qint64 largestContractorFolder(const QString &folder) {
-    qint64 largest = 0;
-    for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 key = name.toLongLong(&number);
-        if (number)
-            largest = std::max(largest, key);
-    }
-    return largest;
 }
 
 } // namespace
@@ -90,7 +78,25 @@ bool DataStart::prepare() {
         if (!m_damaged.contains(file))
             upgrade(file);
     }
+    keepContractorKeys();
     return true;
+}
+
+// A new contractor must not get the key, and with it the document folder, of one added after
+// the copy of the file now in use was made: checked at every start, as a copy may have been
+// restored since the last.
+void DataStart::keepContractorKeys() {
+    // A server's keys are its own; the local file is not touched then.
+    if (m_staffOnServer)
+        return;
+    const QString staff = m_folder.databaseFile(QStringLiteral("kadrel.db"));
+    if (!QFileInfo::exists(staff) || m_damaged.contains(staff))
+        return;
+    try {
+        ContractorFolder::keepKeysPastFolders(staff, m_folder.contractorFolder());
+    } catch (const DbError &error) {
+        tell(QMessageBox::Warning, error.message());
+    }
 }
 
 bool DataStart::lock() {
@@ -155,7 +161,7 @@ void DataStart::upgrade(const QString &file) {
             return;
         if (QFileInfo(file).fileName() == QStringLiteral("kadrel.db"))
             upgrade.setKeyFloor(QStringLiteral("kontr"),
-                                largestContractorFolder(m_folder.contractorFolder()));
+                                ContractorFolder::largestFolderKey(m_folder.contractorFolder()));
         upgrade.run(m_rotation);
     } catch (const DbError &error) {
         tell(QMessageBox::Warning,

@@ -46,6 +46,7 @@ private:
     void check(const QString &file);
     void upgrade(const QString &file);
     QStringList usedFiles() const;
+    void keepContractorKeys();
 
     DataFolder m_folder;
     BackupRotation m_rotation;

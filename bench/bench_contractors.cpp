@@ -107,7 +107,7 @@ void BM_PanelShowsFolder(benchmark::State &state) {
     (new QVBoxLayout(window.page))->addWidget(panel);
     window.show();
     for (auto _ : state) {
-        panel->showFolder(folder().large(), false);
+        panel->showFolder(folder().large(), false, QStringLiteral("Kontrahent"));
         panel->FileListBox1->viewport()->repaint();
     }
     state.counters["files shown"] = panel->FileListBox1->count();

@@ -5,6 +5,7 @@
 #include "contractors/Tdodajkontr.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/Tdm.h"
 #include "ui/Command.h"
 #include "ui/DbGrid.h"
@@ -51,10 +52,44 @@ void ContractorRegister::bindData() {
     const auto follow = [this] { followCurrent(); };
     m_following = {
         connect(contractors, &Dataset::currentChanged, this, follow),
-        connect(contractors, &Dataset::stateChanged, this, follow),
+        connect(contractors, &Dataset::stateChanged, this,
+                [this](Dataset::State state) {
+                    m_adding = state == Dataset::State::Inserting;
+                    if (state == Dataset::State::Editing)
+                        m_nameBefore = currentName();
+                    followCurrent();
+                }),
         connect(contractors, &Dataset::reset, this, follow),
+        // A stored row: the posted insert or edit, before the list follows it.
+        connect(contractors, &Dataset::rowChanged, this, [this] { markStored(); }),
     };
     followCurrent();
+}
+
+QString ContractorRegister::currentName() const {
+    const Dataset *contractors = dm->qkontr;
+    if (!contractors->isOpen() || contractors->recordCount() < 1 ||
+        contractors->fieldIndex(QStringLiteral("NAZWA")) < 0)
+        return {};
+    return contractors->fieldValue(QStringLiteral("NAZWA")).toString();
+}
+
+// A new contractor never takes over a folder that was there before it, and a renamed one keeps
+// its own.
+void ContractorRegister::markStored() {
+    if (dm->qkontr->state() != Dataset::State::Browsing)
+        return;
+    const bool added = m_adding;
+    m_adding = false;
+    const QString folder = currentFolder();
+    if (folder.isEmpty())
+        return;
+    Command::run([&] {
+        if (added)
+            ContractorFolder::claimForNew(folder, currentName(), QDateTime::currentDateTime());
+        else if (currentName() != m_nameBefore)
+            ContractorFolder::rename(folder, m_nameBefore, currentName());
+    });
 }
 
 QString ContractorRegister::currentFolder() const {
@@ -75,8 +110,16 @@ QString ContractorRegister::currentFolder() const {
 void ContractorRegister::followCurrent() {
     Command::run([this] {
         const QString folder = currentFolder();
-        if (folder != PanelRodo->folder())
-            PanelRodo->showFolder(folder, false);
+        if (folder == PanelRodo->folder())
+            return;
+        try {
+            PanelRodo->showFolder(folder, false, currentName());
+        } catch (const DbError &) {
+            // A folder refused as not the contractor's is told once, by the click that opens
+            // it or the command that needs it; moving through the list stays quiet.
+            if (PanelRodo->refusal().isEmpty())
+                throw;
+        }
     });
 }
 
@@ -103,7 +146,7 @@ void ContractorRegister::btnUsunKontrClick() {
 void ContractorRegister::DBGrid6CellClick() {
     if (dm->qkontr->recordCount() <= 0)
         return;
-    PanelRodo->showFolder(currentFolder(), true);
+    PanelRodo->showFolder(currentFolder(), true, currentName());
 }
 
 void ContractorRegister::DBGrid6DblClick() {

@@ -44,7 +44,12 @@ public:
 
 private:
     void followCurrent();
+    QString currentName() const;
+    void markStored();
 
     std::function<QString()> m_dataFolder;
     std::vector<QMetaObject::Connection> m_following;
+    // Whether the row being stored is a new contractor, and an edited one's name before.
+    bool m_adding = false;
+    QString m_nameBefore;
 };

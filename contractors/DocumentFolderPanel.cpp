@@ -1,11 +1,15 @@
 #include "contractors/DocumentFolderPanel.h"
 
 #include "contractors/ContractorFolder.h"
+#include "contractors/Trash.h"
+#include "data/DbError.h"
+#include "ui/Command.h"
 #include "ui/CommandBar.h"
 #include "ui/FileListBox.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,6 +42,7 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     // Nothing is listed, not even the working folder the list starts on, until a contractor is
     // current: "Usuń" must never reach files outside the contractor folders.
     FileListBox1->setDirectoryUnread(QString());
+    FileListBox1->setIgnoredName(QLatin1String(ContractorFolder::MarkerName));
     auto *tabLayout = new QVBoxLayout(TabSheetRodo);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(FileListBox1);
@@ -58,38 +63,71 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     layout->addWidget(bar);
 }
 
-void DocumentFolderPanel::showFolder(const QString &folder, bool create) {
+void DocumentFolderPanel::showFolder(const QString &folder, bool create, const QString &owner) {
     // Off the previous folder first, so that a failure below leaves none of its files listed.
     m_folder = folder;
+    m_owner = owner;
+    m_refusal.clear();
     FileListBox1->setDirectoryUnread(folder);
     if (folder.isEmpty())
         return;
+    try {
+        ContractorFolder::checkOwner(folder, owner);
+    } catch (const DbError &error) {
+        m_refusal = error.message();
+        throw;
+    }
     if (create)
-        ContractorFolder::create(folder);
+        ContractorFolder::create(folder, owner);
     // A folder that could not be made fails to read, which reports it.
     if (create || QFileInfo(folder).isDir())
         FileListBox1->setDirectory(folder);
+}
+
+void DocumentFolderPanel::checkUsable() const {
+    if (!m_refusal.isEmpty())
+        throw DbError(m_refusal);
+    ContractorFolder::checkOwner(m_folder, m_owner);
 }
 
 void DocumentFolderPanel::btnDodajRodoClick() {
     const QString folder = m_folder;
     if (folder.isEmpty())
         return;
-    ContractorFolder::create(folder);
+    checkUsable();
+    ContractorFolder::create(folder, m_owner);
     const QString source = m_chooseFile(this);
     if (source.isEmpty())
         return;
     const QString name = ContractorFolder::copyInto(source, folder);
-    showFolder(folder, false);
+    showFolder(folder, false, m_owner);
     const QList<QListWidgetItem *> added = FileListBox1->findItems(name, Qt::MatchExactly);
     if (!added.isEmpty())
         FileListBox1->setCurrentItem(added.first());
 }
 
 void DocumentFolderPanel::btnUsunRodoClick() {
-    const QString path = FileListBox1->selectedFilePath();
-    if (path.isEmpty())
+    const QByteArray name = FileListBox1->selectedEncodedName();
+    if (name.isEmpty())
         return;
-    ContractorFolder::removeFile(path);
+    checkUsable();
+    const QString path = ContractorFolder::usablePath(m_folder, name);
+    ContractorFolder::checkFileInside(path);
+    // A folder the user may not change: no trash can help, the deletion says why.
+    if (!QFileInfo(m_folder).isWritable()) {
+        ContractorFolder::deleteFile(path);
+    } else {
+        try {
+            Trash::moveToTrash(path);
+        } catch (const DbError &error) {
+            const QMessageBox::StandardButton answer = QMessageBox::question(
+                this, Command::title(),
+                error.message() + QStringLiteral("\n\nUsunąć go na stałe? Tego nie da się cofnąć."),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+            ContractorFolder::deleteFile(path);
+        }
+    }
     FileListBox1->removeSelected();
 }

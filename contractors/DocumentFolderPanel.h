@@ -20,10 +20,15 @@ public:
 
     explicit DocumentFolderPanel(QWidget *parent = nullptr);
 
-    // Shows the files of `folder`, making it first with `create`; a folder not made yet shows
-    // as an empty list. An empty `folder` means no contractor: an empty list, idle commands.
-    void showFolder(const QString &folder, bool create);
+    // Shows the files of `folder`, the folder of the contractor `owner`, making it first with
+    // `create`; a folder not made yet shows as an empty list. An empty `folder` means no
+    // contractor: an empty list, idle commands. A folder that is not `owner`'s own (a link out of
+    // the contractor folders, one made for another contractor) throws its message and stays an
+    // empty list, and the commands refuse it with the same message.
+    void showFolder(const QString &folder, bool create, const QString &owner);
     QString folder() const { return m_folder; }
+    // Why the folder shown is refused; empty when it is not.
+    QString refusal() const { return m_refusal; }
 
     // Qt's own file dialog unless replaced.
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -34,11 +39,16 @@ public:
     QPushButton *btnDodajRodo;
     QPushButton *btnUsunRodo;
 
-    // The commands; each throws on failure.
+    // The commands; each throws on failure. "Usuń" moves the file to the trash; where there is
+    // no trash it asks whether to delete the file for good.
     void btnDodajRodoClick();
     void btnUsunRodoClick();
 
 private:
+    void checkUsable() const;
+
     QString m_folder;
+    QString m_owner;
+    QString m_refusal;
     FileChooser m_chooseFile;
 };

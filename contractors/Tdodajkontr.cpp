@@ -7,6 +7,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbMemo.h"
 #include "ui/Fonts.h"
+#include "ui/IdentifierBox.h"
 #include "ui/ValidityHint.h"
 
 #include <QGridLayout>
@@ -88,7 +89,7 @@ Tdodajkontr::Tdodajkontr(QWidget *parent)
     memoNotatki->bind(dm->dkontr, QStringLiteral("NOTATKI"));
 
     const auto hint = [this](DbEdit *edit, bool (*isValid)(const QString &), const QString &text) {
-        return new ValidityHint(edit, hintFor(isValid, text), TabSheet1);
+        return makeIdentifierBox(edit, hintFor(isValid, text), TabSheet1);
     };
     hintNip = hint(editNip, CheckDigits::isValidNip, QStringLiteral("Błędna cyfra kontrolna NIP"));
     hintRegon =

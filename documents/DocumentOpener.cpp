@@ -22,8 +22,13 @@ QString failureMessage(const QString &path, int exitCode) {
         reason = QStringLiteral("plik nie istnieje");
         break;
     case 3:
-    case 4:
         reason = QStringLiteral("w systemie nie ma programu, który otwiera pliki tego typu");
+        break;
+    case 4:
+        reason = QStringLiteral("program do plików tego typu został uruchomiony, ale zgłosił błąd");
+        break;
+    case 5:
+        reason = QStringLiteral("brak uprawnień do odczytu pliku");
         break;
     default:
         reason = QStringLiteral("program otwierający pliki zgłosił błąd");
@@ -51,7 +56,8 @@ void DocumentOpener::open(const QString &path) {
     const QUrl url = QUrl::fromLocalFile(path);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The desktop's own opener, whose exit status tells whether an application took the file:
-    // 0 it did, 2 no such file, 3 and 4 nothing opens files of this type.
+    // 0 it did, 2 no such file, 3 nothing opens files of this type, 4 the application found for
+    // the type failed, 5 the file cannot be read.
     auto *opener = new QProcess(this);
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({url.toString(QUrl::FullyEncoded)});

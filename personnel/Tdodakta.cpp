@@ -10,6 +10,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbMemo.h"
 #include "ui/Fonts.h"
+#include "ui/IdentifierBox.h"
 #include "ui/ValidityHint.h"
 
 #include <QGridLayout>
@@ -117,7 +118,7 @@ void Tdodakta::buildBasicTab() {
     DbEdit *pesel = addEdit(grid, 6, 1, QStringLiteral("PESEL"), QStringLiteral("PESEL"));
     addEdit(grid, 6, 2, QStringLiteral("MIEJSCEZAMELD"), QStringLiteral("Miejsce zameldowania"));
     // The check digits only warn: a file with a wrong number can still be saved.
-    hintNip = new ValidityHint(
+    hintNip = makeIdentifierBox(
         nip,
         [](const QString &text) {
             return text.trimmed().isEmpty() || CheckDigits::isValidNip(text)
@@ -125,7 +126,7 @@ void Tdodakta::buildBasicTab() {
                        : QStringLiteral("Błędna cyfra kontrolna NIP");
         },
         TabDanePodst);
-    hintPesel = new ValidityHint(
+    hintPesel = makeIdentifierBox(
         pesel, [this](const QString &text) { return peselProblem(text); }, TabDanePodst);
     connect(pickerDataUrodz, &DbDatePicker::dateTimeChanged, hintPesel, &ValidityHint::recheck);
     grid->addWidget(hintNip, 8, 0);

@@ -6,7 +6,12 @@ namespace CheckDigits {
 
 namespace {
 
-// The digits of `value` with spaces and hyphens dropped, after an optional country prefix; empty
+// Spaces of every kind (a bank's statement pastes no-break ones) and dashes of every kind.
+bool isSeparator(QChar c) {
+    return c.isSpace() || c.category() == QChar::Punctuation_Dash;
+}
+
+// The digits of `value` with the separators dropped, after an optional country prefix; empty
 // when anything else is in it.
 QString digitsOf(const QString &value, bool countryPrefix) {
     QString text = value.trimmed();
@@ -14,7 +19,7 @@ QString digitsOf(const QString &value, bool countryPrefix) {
         text.remove(0, 2);
     QString digits;
     for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('-'))
+        if (isSeparator(c))
             continue;
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};
@@ -31,6 +36,11 @@ template <std::size_t N> int weightedSum(const QString &digits, const std::array
 }
 
 } // namespace
+
+QString normalized(const QString &value) {
+    const QString digits = digitsOf(value, true);
+    return digits.isEmpty() ? value.trimmed() : digits;
+}
 
 bool isValidNip(const QString &value) {
     const QString digits = digitsOf(value, true);

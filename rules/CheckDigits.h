@@ -4,9 +4,14 @@
 #include <QString>
 
 // Check digits of the Polish identifiers that the records keep. Each check takes the value as a
-// user types it: spaces and hyphens are ignored, anything else that is not a digit makes the value
+// user types it: spaces and dashes are ignored, anything else that is not a digit makes the value
 // invalid. An empty value is not checked by these functions; the forms leave it alone.
 namespace CheckDigits {
+
+// The identifier as the records keep it: spaces, dashes and a leading "PL" dropped when what is
+// left is digits only, so that every form the checks accept fits its column ("PL 526-025-02-74"
+// is kept as "5260250274"). Any other text is kept as written, only trimmed.
+QString normalized(const QString &value);
 
 // NIP: ten digits, weights 6 5 7 2 3 4 5 6 7, sum mod 11 equal to the last digit (10 never is).
 // A leading "PL" (the EU VAT form) is allowed.

@@ -1,5 +1,6 @@
 #include "ui/DbDatePicker.h"
 
+#include "ui/Command.h"
 #include "ui/FieldLink.h"
 
 #include <QCalendarWidget>
@@ -80,7 +81,8 @@ void DbDatePicker::takeValue() {
     m_link->takeValue();
 }
 
-// An empty picker starts from today when the user steps or types a date into it.
+// An empty picker starts from today when the user steps or types a date into it. Typing begins
+// in the day, whose digits replace today's, so a date typed in full is the date kept.
 void DbDatePicker::keyPressEvent(QKeyEvent *event) {
     if (isEmpty()) {
         const int key = event->key();
@@ -94,15 +96,59 @@ void DbDatePicker::keyPressEvent(QKeyEvent *event) {
                 event->accept();
                 return;
             }
+            setSelectedSection(DaySection);
+            m_typing = true;
+            m_typed.clear();
         }
     }
     QDateTimeEdit::keyPressEvent(event);
     turnCalendarToToday();
+    checkTypedDate(event);
+}
+
+// The sections fit each digit to the date shown so far, which cuts a day that today's month or
+// year lacks (29.02 typed while this year has no such day). Once a whole date has been typed
+// into an empty picker, the picker holds that date, or is emptied again with a message when
+// there is no such day.
+void DbDatePicker::checkTypedDate(const QKeyEvent *event) {
+    if (!m_typing)
+        return;
+    const QString text = event->text();
+    // Keys that type nothing (a move to another section, Tab) end the date being typed; a
+    // modifier alone does not.
+    if (text.isEmpty() &&
+        !QList<int>{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta}
+             .contains(event->key()))
+        m_typing = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            m_typed.append(c);
+        else if (!QStringLiteral("./- ").contains(c))
+            m_typing = false;
+    }
+    if (!m_typing || m_typed.size() < 8)
+        return;
+    m_typing = false;
+    const QString typed = m_typed;
+    const QDate date = QDate::fromString(typed, QStringLiteral("ddMMyyyy"));
+    if (date.isValid() && date >= kEmpty.date().addDays(1)) {
+        if (date != dateTime().date())
+            setDateTime(QDateTime(date, dateTime().time(), Qt::UTC));
+        return;
+    }
+    clear();
+    Command::showError(QStringLiteral("Nie ma takiej daty: %1.%2.%3. Wpisz datę jeszcze raz.")
+                           .arg(typed.left(2), typed.mid(2, 2), typed.mid(4)));
 }
 
 // Not from day to month to year: a form's fields are one Tab apart.
 bool DbDatePicker::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
+}
+
+void DbDatePicker::focusOutEvent(QFocusEvent *event) {
+    m_typing = false;
+    QDateTimeEdit::focusOutEvent(event);
 }
 
 void DbDatePicker::mousePressEvent(QMouseEvent *event) {

@@ -38,9 +38,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void turnCalendarToToday();
+    void checkTypedDate(const QKeyEvent *event);
 
     FieldLink *m_link;
+    // Whether the user is typing a date into the picker that was empty, and the digits so far.
+    bool m_typing = false;
+    QString m_typed;
 };

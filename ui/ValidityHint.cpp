@@ -18,7 +18,10 @@ ValidityHint::ValidityHint(QLineEdit *edit, std::function<QString(const QString 
 }
 
 void ValidityHint::recheck() {
-    const QString text = m_problem(m_edit->text());
+    showNote(m_problem(m_edit->text()));
+}
+
+void ValidityHint::showNote(const QString &text) {
     setText(text);
     setAccessibleName(text);
     setVisible(!text.isEmpty());

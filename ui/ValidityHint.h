@@ -17,6 +17,8 @@ public:
 
     // Asks again, for hints that depend on more than the box's own text.
     void recheck();
+    // Shows `note` in place of the hint until the box's text next changes.
+    void showNote(const QString &note);
 
 private:
     QLineEdit *m_edit;

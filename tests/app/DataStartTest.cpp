@@ -26,6 +26,7 @@ private slots:
     void lockLeftBehind();
     void programFolderLayouts_data();
     void programFolderLayouts();
+    void contractorKeysPassTheFolders();
     void backupAfterShow();
     void missingAtStart();
     void clockBehindTold();
@@ -154,16 +155,48 @@ void DataStartTest::startChecks() {
     QCOMPARE(start.damaged(), damaged || staff.isEmpty() ? QStringList{file} : QStringList());
     // A copy is made before an upgrade, whether it then succeeds or not; none otherwise.
     QCOMPARE(QDir(backups).entryList(QDir::Files).size(), copiesAfter);
+    const QString sequence = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'kontr'");
     if (!upgraded) {
-        QCOMPARE(dbfiles::bytes(file), before);
+        // A sound current file changes in one thing only: the contractors' key sequence is kept
+        // past the folder at every start.
+        if (!damaged && staff == current())
+            QCOMPARE(dbfiles::integer(file, sequence), qint64(9));
+        else
+            QCOMPARE(dbfiles::bytes(file), before);
         return;
     }
     QCOMPARE(dbfiles::integer(file, QStringLiteral("PRAGMA user_version")), qint64(2));
     QVERIFY(QFile::exists(backups +
                           QStringLiteral("/kadrel_2024-03-05_08-15-00_przed-aktualizacja.db")));
-    QCOMPARE(dbfiles::integer(
-                 file, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'kontr'")),
-             qint64(9));
+    QCOMPARE(dbfiles::integer(file, sequence), qint64(9));
+}
+
+// At every start, not only at an upgrade: a restored older copy of the staff file must not hand a
+// new contractor the key of a folder made since. The sequence only ever grows.
+void DataStartTest::contractorKeysPassTheFolders() {
+    QTemporaryDir dir;
+    const QString program = makeFolder(dir, current());
+    const QString file = program + QStringLiteral("/db/kadrel.db");
+    const QString sequence = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'kontr'");
+    const qint64 stored = dbfiles::integer(file, sequence);
+    for (const char *name : {"rodo/2", "rodo/40", "rodo/archiwum"})
+        QVERIFY(QDir().mkpath(program + u'/' + QLatin1String(name)));
+    {
+        DataStart start(folder(program), &fixedNow);
+        shell::MessageBoxes boxes;
+        QVERIFY(start.prepare());
+        QCOMPARE(boxes.boxes().size(), 0);
+    }
+    QCOMPARE(dbfiles::integer(file, sequence), qint64(40));
+
+    QVERIFY(QDir(program + QStringLiteral("/rodo/40")).removeRecursively());
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/rodo/39")));
+    {
+        DataStart start(folder(program), &fixedNow);
+        QVERIFY(start.prepare());
+    }
+    QCOMPARE(dbfiles::integer(file, sequence), qint64(40));
+    QVERIFY(stored < 40);
 }
 
 void DataStartTest::secondStartRefused() {

@@ -4,6 +4,7 @@
 #include "ui/DbMemo.h"
 #include "ui/ValidityHint.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +23,8 @@ private slots:
     void webAndEmailOnAnOlderFile();
     void checkDigitHints_data();
     void checkDigitHints();
+    void identifiersFitTheirColumns_data();
+    void identifiersFitTheirColumns();
 
 private:
     // The dialog's boxes in order, with their labels and columns.
@@ -61,7 +64,9 @@ void ContractorDialogTest::layoutAndBinding() {
     for (const auto &[box, label, field] : boxes()) {
         QCOMPARE(box->dataField(), field);
         QCOMPARE(box->accessibleName(), label);
-        QCOMPARE(box->maxLength(), sizes[i++]);
+        // An identifier box takes any typing and limits what it stores.
+        QCOMPARE(box->normalizedLimit() > 0 ? box->normalizedLimit() : box->maxLength(),
+                 sizes[i++]);
         QVERIFY(
             std::any_of(labels.begin(), labels.end(), [&, &label = label, &box = box](QLabel *l) {
                 return l->buddy() == box && l->text() == label;
@@ -159,33 +164,38 @@ void ContractorDialogTest::checkDigitHints_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("stored");
     const QString nip = QStringLiteral("Błędna cyfra kontrolna NIP");
     const QString regon = QStringLiteral("Błędna cyfra kontrolna REGON");
     const QString account = QStringLiteral("Błędny numer rachunku");
     QTest::newRow("NIP valid") << "editNip"
-                               << "123-456-32-18" << QString();
+                               << "123-456-32-18" << QString() << "1234563218";
     QTest::newRow("NIP wrong digit") << "editNip"
-                                     << "123-456-32-19" << nip;
+                                     << "123-456-32-19" << nip << "1234563219";
     QTest::newRow("NIP too short") << "editNip"
-                                   << "123456321" << nip;
+                                   << "123456321" << nip << "123456321";
     QTest::newRow("REGON valid, 9") << "editRegon"
-                                    << "123456785" << QString();
+                                    << "123456785" << QString() << "123456785";
     QTest::newRow("REGON wrong digit") << "editRegon"
-                                       << "123456786" << regon;
-    QTest::newRow("account valid") << "editNrRach"
-                                   << "61 1090 1014 0000 0712 1981 2874" << QString();
-    QTest::newRow("account with PL") << "editNrRach"
-                                     << "PL61109010140000071219812874" << QString();
-    QTest::newRow("account wrong digit") << "editNrRach"
-                                         << "61 1090 1014 0000 0712 1981 2875" << account;
+                                       << "123456786" << regon << "123456786";
+    QTest::newRow("account valid")
+        << "editNrRach"
+        << "61 1090 1014 0000 0712 1981 2874" << QString() << "61109010140000071219812874";
+    QTest::newRow("account with PL")
+        << "editNrRach"
+        << "PL61109010140000071219812874" << QString() << "61109010140000071219812874";
+    QTest::newRow("account wrong digit")
+        << "editNrRach"
+        << "61 1090 1014 0000 0712 1981 2875" << account << "61109010140000071219812875";
     QTest::newRow("empty") << "editNip"
-                           << "" << QString();
+                           << "" << QString() << "";
 }
 
 void ContractorDialogTest::checkDigitHints() {
     QFETCH(QString, box);
     QFETCH(QString, value);
     QFETCH(QString, hint);
+    QFETCH(QString, stored);
     Contractors c;
     c.select(2);
     auto *edit = dodajkontr->findChild<DbEdit *>(box);
@@ -209,10 +219,77 @@ void ContractorDialogTest::checkDigitHints() {
     const QString column = edit->dataField();
     QCOMPARE(
         c.fileRows(QStringLiteral("select ifnull(%1, '') from kontr where id = 2").arg(column)),
-        QStringList{value});
+        QStringList{stored});
     // The hint follows the record shown: a contractor with a valid NIP shows none.
     c.select(1);
     QVERIFY(dodajkontr->hintNip->text().isEmpty());
+}
+
+// The forms a number is printed in fit its column once spaces, dashes and "PL" are dropped, and
+// are stored and shown so, typed or pasted. A text that even so does not fit is refused whole:
+// the box keeps what it had, the hint says why, and nothing cut short reaches the file.
+void ContractorDialogTest::identifiersFitTheirColumns_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("stored");
+    const QString account = QStringLiteral("PL61 1090 1014 0000 0712 1981 2874");
+    const QString accountDigits = QStringLiteral("61109010140000071219812874");
+    QTest::newRow("account pasted as printed") << "editNrRach" << account << true << accountDigits;
+    QTest::newRow("account typed as printed") << "editNrRach" << account << false << accountDigits;
+    QTest::newRow("NIP with PL and hyphens") << "editNip"
+                                             << "PL 526-025-02-74" << true << "5260250274";
+    QTest::newRow("REGON 14 with a space") << "editRegon"
+                                           << "012100784 00001" << true << "01210078400001";
+    // One digit too many for the column: refused, the stored NIP stays.
+    QTest::newRow("account too long")
+        << "editNrRach" << account + QStringLiteral(" 0000 0000 0") << true << QString();
+    QTest::newRow("foreign text too long") << "editNip"
+                                           << "DE 123 456 789 00" << true << "123-456-32-18";
+}
+
+void ContractorDialogTest::identifiersFitTheirColumns() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    QFETCH(QString, stored);
+    Contractors c;
+    c.select(1);
+    auto *edit = dodajkontr->findChild<DbEdit *>(box);
+    auto *hint = dodajkontr->findChild<ValidityHint *>(box + QStringLiteral("Hint"));
+    QString before;
+    QString after;
+    QString note;
+    whenModal([&](QWidget *) {
+        before = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            edit->paste();
+        } else {
+            typeText(edit, text);
+        }
+        after = edit->text();
+        note = hint->isVisible() ? hint->text() : QString();
+        dodajkontr->btnOk->click();
+    });
+    c.contractors->btnEdytujKontr->click();
+    QVERIFY(!dodajkontr->isVisible());
+    const QString column = edit->dataField();
+    const QStringList row =
+        c.fileRows(QStringLiteral("select ifnull(%1, '') from kontr where id = 1").arg(column));
+    if (stored == before) {
+        QCOMPARE(after, before);
+        QCOMPARE(note, QStringLiteral("Tekst nie został wstawiony: nawet bez spacji, kresek i „PL” "
+                                      "ma więcej niż %1 znaków.")
+                           .arg(edit->normalizedLimit()));
+    } else {
+        QCOMPARE(after, text);
+        QCOMPARE(note, QString());
+    }
+    QCOMPARE(row, QStringList{stored});
+    QCOMPARE(edit->text(), stored);
 }
 
 QTEST_MAIN(ContractorDialogTest)

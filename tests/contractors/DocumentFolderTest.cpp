@@ -1,5 +1,7 @@
 #include "ContractorFixture.h"
 
+#include "tests/common/AsAnotherUser.h"
+
 #include "contractors/ContractorFolder.h"
 #include "data/DbError.h"
 #include "ui/DbEdit.h"
@@ -9,6 +11,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -31,7 +34,16 @@ private slots:
     void nameCannotLeaveTheFolder_data();
     void nameCannotLeaveTheFolder();
     void deleteGoesToTheTrash();
+    void trashIsMadeWhereMissing();
+    void noTrashAsksBeforeDeleting_data();
+    void noTrashAsksBeforeDeleting();
     void failedDeletionKeepsTheEntry();
+    void folderNotTheContractorsIsRefused_data();
+    void folderNotTheContractorsIsRefused();
+    void renamedContractorKeepsItsFolder();
+    void newContractorSkipsFoldersInUse();
+    void linkedFileIsNotDeleted();
+    void hiddenAndUndecodableNamesCanBeRemoved();
 
 private:
     // Files to copy from, and a home whose trash the deletions go to.
@@ -88,7 +100,7 @@ void DocumentFolderTest::folderPathTooLong() {
     const QString folder = ContractorFolder::path(c.programFolder() + u'/' + QString(300, u'x'), 1);
     QString message;
     try {
-        c.panel->showFolder(folder, true);
+        c.panel->showFolder(folder, true, QStringLiteral("Beta sp. z o.o."));
     } catch (const DbError &error) {
         message = error.message();
     }
@@ -191,9 +203,13 @@ void DocumentFolderTest::copyErrors_data() {
                               << QStringLiteral("The specified path is too long.");
     QTest::newRow("not a file") << QStringLiteral("src/sub")
                                 << QStringLiteral("The specified file was not found.");
-    // A file that opens but cannot be read.
-    QTest::newRow("copy fails") << QStringLiteral("/proc/self/mem")
-                                << QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
+    // A file that opens but cannot be read: the system's text, with the file and the folder.
+    QTest::newRow("copy fails")
+        << QStringLiteral("/proc/self/mem")
+        << QStringLiteral("Nie udało się skopiować pliku /proc/self/mem do folderu %1: %2. "
+                          "Sprawdź, czy plik da się odczytać, czy masz prawo zapisu w folderze i "
+                          "czy na dysku jest wolne miejsce.")
+               .arg(QStringLiteral("%1"), QString::fromLocal8Bit(std::strerror(EIO)));
 }
 
 void DocumentFolderTest::copyErrors() {
@@ -207,9 +223,10 @@ void DocumentFolderTest::copyErrors() {
     Seen error;
     answerMessage(&error);
     c.panel->btnDodajRodo->click();
-    QCOMPARE(error.text, message);
+    QCOMPARE(error.text,
+             message.contains(QStringLiteral("%1")) ? message.arg(c.folderOf(1)) : message);
     QCOMPARE(error.title, QApplication::applicationDisplayName());
-    QCOMPARE(QDir(c.folderOf(1)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(c.folderOf(1)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Umowa RODO.pdf")});
     QFile kept(c.folderOf(1) + QStringLiteral("/Umowa RODO.pdf"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -275,21 +292,7 @@ void DocumentFolderTest::deleteGoesToTheTrash() {
 // anywhere, so as root the case runs again as the user nobody.
 void DocumentFolderTest::failedDeletionKeepsTheEntry() {
     if (::geteuid() == 0) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                     QStringLiteral("failedDeletionKeepsTheEntry")});
-        if (!child.waitForStarted())
-            QSKIP("running as root and setpriv is missing, so no user lacks the right to delete");
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        if (child.exitCode() == 126 || child.exitCode() == 127)
-            QSKIP(qPrintable(QStringLiteral("running as root and nobody cannot run the test: ") +
-                             QString::fromLocal8Bit(output)));
-        QVERIFY2(child.exitCode() == 0, output.constData());
+        runAsNobody("failedDeletionKeepsTheEntry");
         return;
     }
     Contractors c;
@@ -303,10 +306,222 @@ void DocumentFolderTest::failedDeletionKeepsTheEntry() {
     c.panel->btnUsunRodo->click();
     QFile::setPermissions(c.folderOf(1),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(error.text, QStringLiteral("Nie udało się usunąć pliku „umowa.pdf”: %1.")
-                             .arg(QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(error.text, QStringLiteral("Nie udało się usunąć pliku „umowa.pdf”: %1. Sprawdź, czy "
+                                        "masz prawo zapisu w folderze %2 i czy plik nie jest "
+                                        "otwarty w innym programie.")
+                             .arg(QString::fromLocal8Bit(std::strerror(EACCES)), c.folderOf(1)));
     QCOMPARE(names(c.list), QStringList{QStringLiteral("umowa.pdf")});
     QVERIFY(QFileInfo::exists(c.folderOf(1) + QStringLiteral("/umowa.pdf")));
+}
+
+// With no data folder of the user's yet, the trash is made there, with its parents; nothing
+// lands in the working folder.
+void DocumentFolderTest::trashIsMadeWhereMissing() {
+    const QString dataHome = m_outside.filePath(QStringLiteral("nowy/dom/share"));
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    const QString before = QDir::currentPath();
+    QTemporaryDir working;
+    QDir::setCurrent(working.path());
+    {
+        Contractors c;
+        c.click(1);
+        writeFile(c.folderOf(1) + QStringLiteral("/a.pdf"));
+        c.click(1);
+        c.list->setCurrentRow(0);
+        c.panel->btnUsunRodo->click();
+        QCOMPARE(c.list->count(), 0);
+        QVERIFY(!QFileInfo::exists(c.folderOf(1) + QStringLiteral("/a.pdf")));
+    }
+    QDir::setCurrent(before);
+    qputenv("XDG_DATA_HOME", m_outside.filePath(QStringLiteral("home/share")).toUtf8());
+    QVERIFY(QFileInfo::exists(dataHome + QStringLiteral("/Trash/files/a.pdf")));
+    QVERIFY(QFileInfo::exists(dataHome + QStringLiteral("/Trash/info/a.pdf.trashinfo")));
+    QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// Where no trash can be made, "Usuń" says so and deletes for good only when told to.
+void DocumentFolderTest::noTrashAsksBeforeDeleting_data() {
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("keep") << false;
+    QTest::newRow("delete for good") << true;
+}
+
+void DocumentFolderTest::noTrashAsksBeforeDeleting() {
+    QFETCH(bool, agree);
+    // A data folder below a file: no folder can be made there.
+    const QString blocked = m_outside.filePath(QStringLiteral("zablokowany"));
+    writeFile(blocked);
+    qputenv("XDG_DATA_HOME", (blocked + QStringLiteral("/share")).toUtf8());
+    Contractors c;
+    c.click(1);
+    writeFile(c.folderOf(1) + QStringLiteral("/a.pdf"));
+    c.click(1);
+    c.list->setCurrentRow(0);
+    Seen question;
+    answerMessage(&question, agree ? QMessageBox::Yes : QMessageBox::No);
+    c.panel->btnUsunRodo->click();
+    qputenv("XDG_DATA_HOME", m_outside.filePath(QStringLiteral("home/share")).toUtf8());
+    QCOMPARE(question.text,
+             QStringLiteral("Nie można przenieść pliku „a.pdf” do kosza: nie można założyć kosza w "
+                            "folderze %1/share/Trash.\n\nUsunąć go na stałe? Tego nie da się "
+                            "cofnąć.")
+                 .arg(blocked));
+    QCOMPARE(QFileInfo::exists(c.folderOf(1) + QStringLiteral("/a.pdf")), !agree);
+    QCOMPARE(c.list->count(), agree ? 0 : 1);
+}
+
+// The list shows a folder only when it is the contractor's own: not a link out of the contractor
+// folders, not a file, not one made for another firm. One message names the folder; the list
+// stays empty and "Dodaj" writes nothing there.
+void DocumentFolderTest::folderNotTheContractorsIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("link out of the folders")
+        << "link"
+        << "Folder dokumentów kontrahenta %1 prowadzi poza folder %2 (do %3). Program z niego nie "
+           "korzysta: usuń to dowiązanie, a program założy zwykły folder.";
+    QTest::newRow("a file in its place")
+        << "file"
+        << "%1 jest plikiem, a nie folderem dokumentów kontrahenta. Zmień nazwę tego pliku albo "
+           "przenieś go w inne miejsce; program założy folder przy następnym kliknięciu "
+           "kontrahenta.";
+    QTest::newRow("made for another firm")
+        << "other"
+        << "Folder %1 założono dla kontrahenta „Delta”, nie dla „Beta sp. z o.o.”. Program go nie "
+           "pokazuje. Przenieś jego pliki w inne miejsce i usuń folder; program założy wtedy nowy, "
+           "pusty folder.";
+}
+
+void DocumentFolderTest::folderNotTheContractorsIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    Contractors c;
+    const QString elsewhere = m_outside.filePath(QStringLiteral("inna-firma-") + kind);
+    QDir().mkpath(elsewhere);
+    writeFile(elsewhere + QStringLiteral("/cudzy.pdf"));
+    QDir(c.programFolder()).mkpath(QStringLiteral("rodo"));
+    if (kind == QStringLiteral("link")) {
+        QVERIFY(QFile::link(elsewhere, c.folderOf(1)));
+    } else if (kind == QStringLiteral("file")) {
+        writeFile(c.folderOf(1));
+    } else {
+        QDir().mkpath(c.folderOf(1));
+        writeFile(c.folderOf(1) + QStringLiteral("/cudzy.pdf"));
+        writeFile(c.folderOf(1) + QStringLiteral("/.kontrahent"),
+                  "nazwa=Delta\nutworzono=2026-01-02T10:00:00\n");
+    }
+    c.panel->setFileChooser(
+        [this](QWidget *) { return source(QStringLiteral("src/Umowa RODO.pdf")); });
+    const QString expected = message.arg(c.folderOf(1), c.programFolder() + QStringLiteral("/rodo"),
+                                         QFileInfo(elsewhere).canonicalFilePath());
+    Seen shown;
+    answerMessage(&shown);
+    c.click(1);
+    QCOMPARE(shown.text, expected);
+    QCOMPARE(c.list->count(), 0);
+    Seen refused;
+    answerMessage(&refused);
+    c.panel->btnDodajRodo->click();
+    QCOMPARE(refused.text, expected);
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("cudzy.pdf")});
+    QVERIFY(!QFileInfo::exists(c.folderOf(1) + QStringLiteral("/Umowa RODO.pdf")));
+}
+
+// A folder made for a contractor stays its own when the contractor is renamed.
+void DocumentFolderTest::renamedContractorKeepsItsFolder() {
+    Contractors c;
+    c.click(1);
+    writeFile(c.folderOf(1) + QStringLiteral("/umowa.pdf"));
+    whenModal([](QWidget *) {
+        dodajkontr->editNazwa->selectAll();
+        typeText(dodajkontr->editNazwa, QStringLiteral("Beta Nowa sp. z o.o."));
+        dodajkontr->btnOk->click();
+    });
+    c.contractors->btnEdytujKontr->click();
+    c.click(1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(names(c.list), QStringList{QStringLiteral("umowa.pdf")});
+}
+
+// A folder already there under a new contractor's key belongs to an earlier contractor (an older
+// copy of the file was restored): never shown as the new one's, even when it bears no mark.
+void DocumentFolderTest::newContractorSkipsFoldersInUse() {
+    Contractors c;
+    QDir(c.programFolder()).mkpath(QStringLiteral("rodo/4"));
+    writeFile(c.folderOf(4) + QStringLiteral("/cudza umowa.pdf"));
+    whenModal([](QWidget *) {
+        typeText(dodajkontr->editNazwa, QStringLiteral("Omega"));
+        dodajkontr->btnOk->click();
+    });
+    c.contractors->btnDodajKontr->click();
+    QCOMPARE(c.currentId(), 4);
+    QCOMPARE(c.list->count(), 0);
+    Seen shown;
+    answerMessage(&shown);
+    c.click(4);
+    QCOMPARE(shown.text,
+             QStringLiteral("Folder %1 istniał, zanim dodano kontrahenta „Omega”: założono go dla "
+                            "wcześniejszego kontrahenta z tym samym numerem. Program go nie "
+                            "pokazuje. Przenieś jego pliki w inne miejsce i usuń folder; program "
+                            "założy wtedy nowy, pusty folder.")
+                 .arg(c.folderOf(4)));
+    QCOMPARE(c.list->count(), 0);
+    QVERIFY(QFileInfo::exists(c.folderOf(4) + QStringLiteral("/cudza umowa.pdf")));
+
+    // Once the old folder is moved away, the contractor gets a folder of its own.
+    QVERIFY(QDir(c.folderOf(4)).removeRecursively());
+    c.click(4);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(QFileInfo(c.folderOf(4)).isDir());
+}
+
+// A link in the folder to a file elsewhere is listed but never deleted through.
+void DocumentFolderTest::linkedFileIsNotDeleted() {
+    Contractors c;
+    c.click(1);
+    const QString target = m_outside.filePath(QStringLiteral("tajny.pdf"));
+    writeFile(target);
+    QVERIFY(QFile::link(target, c.folderOf(1) + QStringLiteral("/link.pdf")));
+    c.click(1);
+    c.list->setCurrentRow(0);
+    Seen refused;
+    answerMessage(&refused);
+    c.panel->btnUsunRodo->click();
+    QCOMPARE(refused.text, QStringLiteral("Plik %1/link.pdf jest dowiązaniem do %2 poza folderem "
+                                          "kontrahenta; program go nie usuwa. Usuń to dowiązanie "
+                                          "w menedżerze plików.")
+                               .arg(c.folderOf(1), target));
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY(QFileInfo(c.folderOf(1) + QStringLiteral("/link.pdf")).isSymLink());
+    QCOMPARE(names(c.list), QStringList{QStringLiteral("link.pdf")});
+}
+
+// Hidden files and names that are not UTF-8 are listed (undecodable bytes as \xNN), so they can
+// be removed; the folder's own mark is not.
+void DocumentFolderTest::hiddenAndUndecodableNamesCanBeRemoved() {
+    Contractors c;
+    c.click(1);
+    const QByteArray folder = QFile::encodeName(c.folderOf(1));
+    writeFile(c.folderOf(1) + QStringLiteral("/.ukryty.pdf"));
+    const QByteArray latin2 = folder + "/umowa \xb3\xf3"
+                                       "d\xbf.pdf";
+    FILE *raw = std::fopen(latin2.constData(), "w");
+    QVERIFY(raw);
+    std::fclose(raw);
+    c.click(1);
+    QCOMPARE(names(c.list), (QStringList{QStringLiteral(".ukryty.pdf"),
+                                         QStringLiteral("umowa \\xB3\\xF3d\\xBF.pdf")}));
+    for (int i = 0; i < 2; ++i) {
+        c.list->setCurrentRow(0);
+        c.panel->btnUsunRodo->click();
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(c.list->count(), 0);
+    QCOMPARE(QDir(c.folderOf(1)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral(".kontrahent")});
+    QVERIFY(QFileInfo::exists(
+        m_outside.filePath(QStringLiteral("home/share/Trash/files/umowa \\xB3\\xF3d\\xBF.pdf"))));
 }
 
 QTEST_MAIN(DocumentFolderTest)

@@ -365,11 +365,11 @@ void DocumentLibraryTest::openerFailureIsReported_data() {
 
     QTest::newRow("opened") << 0 << QString();
     QTest::newRow("no such file") << 2 << QStringLiteral("plik nie istnieje.");
-    QTest::newRow("no tool") << 3
-                             << QStringLiteral(
-                                    "w systemie nie ma programu, który otwiera pliki tego typu.");
     QTest::newRow("no application for the type")
-        << 4 << QStringLiteral("w systemie nie ma programu, który otwiera pliki tego typu.");
+        << 3 << QStringLiteral("w systemie nie ma programu, który otwiera pliki tego typu.");
+    QTest::newRow("application found but failed")
+        << 4 << QStringLiteral("program do plików tego typu został uruchomiony, ale zgłosił błąd.");
+    QTest::newRow("not readable") << 5 << QStringLiteral("brak uprawnień do odczytu pliku.");
     QTest::newRow("other failure")
         << 1 << QStringLiteral("program otwierający pliki zgłosił błąd.");
     QTest::newRow("no opener installed")

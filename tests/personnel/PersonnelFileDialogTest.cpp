@@ -5,6 +5,7 @@
 #include "ui/DbMemo.h"
 #include "ui/ValidityHint.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -65,6 +66,7 @@ private slots:
     void birthDateWithoutColumnStoresNothing();
     void checkDigitHints_data();
     void checkDigitHints();
+    void identifiersAreStoredBare();
     void focusAndTabOrder_data();
     void focusAndTabOrder();
 };
@@ -151,7 +153,7 @@ void PersonnelFileDialogTest::fieldRoundTrip_data() {
     row("NAZWISKORODMATKI", "Nazwisko rodowe matki", 60, "Gołąb");
     row("MIEJSCEURODZ", "Miejsce urodzenia", 60, "Łódź");
     row("OBYWATELSTWO", "Obywatelstwo", 40, "polskie");
-    row("NIP", "NIP", 13, "526-025-09-95");
+    row("NIP", "NIP", 13, "5260250995");
     row("PESEL", "PESEL", 11, "85010112345");
     row("MIEJSCEZAMELD", "Miejsce zameldowania", 150, "Zielona Góra, ul. Świętojańska 5/3");
     row("TELEFON", "Telefon", 20, "+48 601 234 567");
@@ -191,7 +193,8 @@ void PersonnelFileDialogTest::fieldRoundTrip() {
     QVERIFY(labelOf(box));
     QCOMPARE(labelOf(box)->text(), label);
     editFile(p, 3, [&] {
-        QCOMPARE(box->maxLength(), limit);
+        // An identifier box takes any typing and limits what it stores.
+        QCOMPARE(box->normalizedLimit() > 0 ? box->normalizedLimit() : box->maxLength(), limit);
         showTabOf(box);
         QVERIFY(box->isVisible());
         box->selectAll();
@@ -287,29 +290,32 @@ void PersonnelFileDialogTest::checkDigitHints_data() {
     QTest::addColumn<QDate>("birth");
     QTest::addColumn<QString>("nipHint");
     QTest::addColumn<QString>("peselHint");
+    // The NIP as stored: without its hyphens and "PL".
+    QTest::addColumn<QString>("storedNip");
     const QString badNip = QStringLiteral("Błędna cyfra kontrolna NIP");
     const QString badPesel = QStringLiteral("Błędny numer PESEL");
     const QString otherDate = QStringLiteral("PESEL nie zgadza się z datą urodzenia");
     const QDate born(1985, 1, 1);
     QTest::newRow("both valid") << QStringLiteral("526-025-09-95") << QStringLiteral("85010112345")
-                                << born << QString() << QString();
-    QTest::newRow("empty") << QString() << QString() << born << QString() << QString();
+                                << born << QString() << QString() << QStringLiteral("5260250995");
+    QTest::newRow("empty") << QString() << QString() << born << QString() << QString() << QString();
     QTest::newRow("NIP with PL") << QStringLiteral("PL5260250995") << QString() << born << QString()
-                                 << QString();
-    QTest::newRow("NIP check digit")
-        << QStringLiteral("5260250994") << QString() << born << badNip << QString();
-    QTest::newRow("NIP too short")
-        << QStringLiteral("526025099") << QString() << born << badNip << QString();
+                                 << QString() << QStringLiteral("5260250995");
+    QTest::newRow("NIP check digit") << QStringLiteral("5260250994") << QString() << born << badNip
+                                     << QString() << QStringLiteral("5260250994");
+    QTest::newRow("NIP too short") << QStringLiteral("526025099") << QString() << born << badNip
+                                   << QString() << QStringLiteral("526025099");
     QTest::newRow("PESEL check digit")
-        << QString() << QStringLiteral("85010112346") << born << QString() << badPesel;
+        << QString() << QStringLiteral("85010112346") << born << QString() << badPesel << QString();
     QTest::newRow("PESEL letters")
-        << QString() << QStringLiteral("8501011234A") << born << QString() << badPesel;
+        << QString() << QStringLiteral("8501011234A") << born << QString() << badPesel << QString();
     QTest::newRow("PESEL of the 2000s") << QString() << QStringLiteral("02250712344")
-                                        << QDate(2002, 5, 7) << QString() << QString();
-    QTest::newRow("PESEL of another day") << QString() << QStringLiteral("85010112345")
-                                          << QDate(1985, 1, 2) << QString() << otherDate;
-    QTest::newRow("no date of birth")
-        << QString() << QStringLiteral("72123112346") << QDate() << QString() << QString();
+                                        << QDate(2002, 5, 7) << QString() << QString() << QString();
+    QTest::newRow("PESEL of another day")
+        << QString() << QStringLiteral("85010112345") << QDate(1985, 1, 2) << QString() << otherDate
+        << QString();
+    QTest::newRow("no date of birth") << QString() << QStringLiteral("72123112346") << QDate()
+                                      << QString() << QString() << QString();
 }
 
 void PersonnelFileDialogTest::checkDigitHints() {
@@ -318,6 +324,7 @@ void PersonnelFileDialogTest::checkDigitHints() {
     QFETCH(QDate, birth);
     QFETCH(QString, nipHint);
     QFETCH(QString, peselHint);
+    QFETCH(QString, storedNip);
     Personnel p;
     const auto hintOf = [](ValidityHint *hint) {
         return hint->isVisible() ? hint->text() : QString();
@@ -339,8 +346,36 @@ void PersonnelFileDialogTest::checkDigitHints() {
     QCOMPARE(shownNip, nipHint);
     QCOMPARE(shownPesel, peselHint);
     QCOMPARE(p.fileRows(QStringLiteral("select NIP, PESEL from akta where IDA = 2")),
-             QStringList{(nip.isEmpty() ? QStringLiteral("-") : nip) + u'|' +
+             QStringList{(nip.isEmpty() ? QStringLiteral("-") : storedNip) + u'|' +
                          (pesel.isEmpty() ? QStringLiteral("-") : pesel)});
+}
+
+// A PESEL and a NIP pasted as people write them fit their columns and are kept bare; a PESEL
+// with a digit too many is refused whole, not cut to a number that looks right.
+void PersonnelFileDialogTest::identifiersAreStoredBare() {
+    Personnel p;
+    const auto pasteInto = [](const QString &column, const QString &text) {
+        DbEdit *box = dodakta->edit(column);
+        box->setFocus();
+        box->selectAll();
+        QApplication::clipboard()->setText(text);
+        box->paste();
+        return box->text();
+    };
+    QString refused;
+    QString note;
+    editFile(p, 2, [&] {
+        pasteInto(QStringLiteral("NIP"), QStringLiteral("PL 526-025-02-74"));
+        pasteInto(QStringLiteral("PESEL"), QStringLiteral("440514 01359"));
+        refused = pasteInto(QStringLiteral("PESEL"), QStringLiteral("440514 013591"));
+        note = dodakta->hintPesel->text();
+    });
+    QCOMPARE(refused, QStringLiteral("440514 01359"));
+    QCOMPARE(note, QStringLiteral("Tekst nie został wstawiony: nawet bez spacji, kresek i „PL” ma "
+                                  "więcej niż 11 znaków."));
+    QCOMPARE(p.fileRows(QStringLiteral("select NIP, PESEL from akta where IDA = 2")),
+             QStringList{QStringLiteral("5260250274|44051401359")});
+    QCOMPARE(dodakta->edit(QStringLiteral("PESEL"))->text(), QStringLiteral("44051401359"));
 }
 
 // Each showing starts on the first field, and Tab follows the form to "Ok" and "Anuluj".

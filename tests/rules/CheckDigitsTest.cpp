@@ -14,6 +14,8 @@ private slots:
     void numbers();
     void peselBirthDate_data();
     void peselBirthDate();
+    void normalized_data();
+    void normalized();
 };
 
 void CheckDigitsTest::numbers_data() {
@@ -83,6 +85,53 @@ void CheckDigitsTest::peselBirthDate() {
     QFETCH(QString, pesel);
     QFETCH(QDate, born);
     QCOMPARE(CheckDigits::peselBirthDate(pesel), born);
+}
+
+// Every form the checks accept comes out as the bare digits, which fit the columns (NIP 13,
+// REGON 14, PESEL 11, account number 32 characters) and still pass the check.
+void CheckDigitsTest::normalized_data() {
+    QTest::addColumn<Check>("check");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    const Check nip = CheckDigits::isValidNip;
+    const Check regon = CheckDigits::isValidRegon;
+    const Check nrb = CheckDigits::isValidNrb;
+    const Check pesel = CheckDigits::isValidPesel;
+    const Check none;
+    QTest::newRow("account as the bank prints it")
+        << nrb << QStringLiteral("PL61 1090 1014 0000 0712 1981 2874")
+        << QStringLiteral("61109010140000071219812874");
+    QTest::newRow("account with no-break spaces")
+        << nrb << QStringLiteral("61\u00a01090\u00a01014\u00a00000\u00a00712\u00a01981\u00a02874")
+        << QStringLiteral("61109010140000071219812874");
+    QTest::newRow("NIP with PL and hyphens")
+        << nip << QStringLiteral("PL 526-025-02-74") << QStringLiteral("5260250274");
+    QTest::newRow("NIP small pl, en dash")
+        << nip << QStringLiteral(" pl526\u2013025\u201302\u201374 ")
+        << QStringLiteral("5260250274");
+    QTest::newRow("PESEL with a space")
+        << pesel << QStringLiteral("440514 01359") << QStringLiteral("44051401359");
+    QTest::newRow("REGON 14 with a space")
+        << regon << QStringLiteral("012100784 00001") << QStringLiteral("01210078400001");
+    QTest::newRow("bare digits stay")
+        << nip << QStringLiteral("5260250274") << QStringLiteral("5260250274");
+    // Text that is not a number of ours is kept as written.
+    QTest::newRow("foreign VAT number")
+        << none << QStringLiteral(" DE 123-456-789 ") << QStringLiteral("DE 123-456-789");
+    QTest::newRow("a word") << none << QStringLiteral("brak") << QStringLiteral("brak");
+    QTest::newRow("only PL") << none << QStringLiteral("PL") << QStringLiteral("PL");
+    QTest::newRow("empty") << none << QString() << QString();
+}
+
+void CheckDigitsTest::normalized() {
+    QFETCH(Check, check);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QCOMPARE(CheckDigits::normalized(typed), kept);
+    if (check) {
+        QVERIFY(check(typed));
+        QVERIFY(check(kept));
+    }
 }
 
 QTEST_APPLESS_MAIN(CheckDigitsTest)

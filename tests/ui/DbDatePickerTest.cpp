@@ -23,6 +23,8 @@ private slots:
     void boundPickerShowsTheField();
     void userChangeBeginsEditAndSetsField();
     void emptyBoundPickerStartsFromToday();
+    void dateTypedIntoEmptyPickerIsKept_data();
+    void dateTypedIntoEmptyPickerIsKept();
     void changeOnEmptyDatasetInserts();
 
 private:
@@ -136,6 +138,42 @@ void DbDatePickerTest::emptyBoundPickerStartsFromToday() {
     QCOMPARE(m_picker->dateTime().date(), QDate::currentDate());
     QCOMPARE(m_db->dataset->fieldValue(QStringLiteral("ZAPISANO")).toDateTime(),
              QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
+}
+
+// The digits of a whole date typed into an empty field give that date, whatever day today is;
+// the day the field starts from is only where typing begins.
+void DbDatePickerTest::dateTypedIntoEmptyPickerIsKept_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("end of year") << QStringLiteral("31122027") << QDate(2027, 12, 31);
+    QTest::newRow("leap day") << QStringLiteral("29022028") << QDate(2028, 2, 29);
+    QTest::newRow("31st before a short month") << QStringLiteral("31012030") << QDate(2030, 1, 31);
+    QTest::newRow("with separators") << QStringLiteral("05.06.2031") << QDate(2031, 6, 5);
+    // No such day: refused with a message, and the field stays empty.
+    QTest::newRow("31 February") << QStringLiteral("31022027") << QDate();
+}
+
+void DbDatePickerTest::dateTypedIntoEmptyPickerIsKept() {
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    m_picker->bind(m_db->source.get(), QStringLiteral("ZAPISANO"));
+    m_db->dataset->moveTo(2);
+    QVERIFY(m_picker->isEmpty());
+    BoxAnswer answer(QMessageBox::Ok);
+    typeText(m_picker.get(), typed);
+    if (!date.isValid()) {
+        QCOMPARE(answer.text(), QStringLiteral("Nie ma takiej daty: 31.02.2027. Wpisz datę jeszcze "
+                                               "raz."));
+        QVERIFY(m_picker->isEmpty());
+        QVERIFY(m_db->dataset->fieldValue(QStringLiteral("ZAPISANO")).isNull());
+        return;
+    }
+    QVERIFY(!answer.shown());
+    QCOMPARE(shown(), date.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(m_db->dataset->fieldValue(QStringLiteral("ZAPISANO")).toDate(), date);
+    m_db->dataset->post();
+    QCOMPARE(m_db->rows(QStringLiteral("select ZAPISANO from spoznienia where ID = 3")),
+             QStringList{date.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")});
 }
 
 void DbDatePickerTest::changeOnEmptyDatasetInserts() {

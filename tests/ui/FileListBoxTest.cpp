@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "data/DbError.h"
 #include "ui/FileListBox.h"
 
 #include <QDir>
@@ -35,16 +36,19 @@ private:
 
 void FileListBoxTest::listsFilesSortedWithoutCase() {
     QTemporaryDir dir;
-    for (const char *name :
-         {"umowa.pdf", "Zgoda.docx", "ankieta.odt", "Łódź.txt", "Bilans.xls", ".ukryty", "b.txt"})
+    for (const char *name : {"umowa.pdf", "Zgoda.docx", "ankieta.odt", "Łódź.txt", "Bilans.xls",
+                             ".ukryty", "b.txt", ".znacznik"})
         touch(dir.filePath(QString::fromUtf8(name)));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("podfolder")));
     FileListBox list;
+    // Hidden files are listed, all but the one name left out.
+    list.setIgnoredName(QStringLiteral(".znacznik"));
     list.setDirectory(dir.path());
     QCOMPARE(list.directory(), dir.path());
-    QCOMPARE(names(list), (QStringList{QStringLiteral("ankieta.odt"), QStringLiteral("b.txt"),
-                                       QStringLiteral("Bilans.xls"), QStringLiteral("Łódź.txt"),
-                                       QStringLiteral("umowa.pdf"), QStringLiteral("Zgoda.docx")}));
+    QCOMPARE(names(list), (QStringList{QStringLiteral(".ukryty"), QStringLiteral("ankieta.odt"),
+                                       QStringLiteral("b.txt"), QStringLiteral("Bilans.xls"),
+                                       QStringLiteral("Łódź.txt"), QStringLiteral("umowa.pdf"),
+                                       QStringLiteral("Zgoda.docx")}));
     QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
 }
 
@@ -66,7 +70,15 @@ void FileListBoxTest::missingFolderFails() {
     QTemporaryDir dir;
     FileListBox list;
     const QString missing = dir.filePath(QStringLiteral("rodo/7"));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.setDirectory(missing));
+    QString message;
+    try {
+        list.setDirectory(missing);
+    } catch (const DbError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QStringLiteral("Nie ma folderu %1 albo nie jest to folder. Sprawdź, czy masz "
+                                     "prawo zapisu w folderze %2, i spróbuj jeszcze raz.")
+                          .arg(missing, dir.filePath(QStringLiteral("rodo"))));
     QCOMPARE(list.directory(), missing);
     QCOMPARE(list.count(), 0);
 }
