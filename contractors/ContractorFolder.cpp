@@ -111,16 +111,41 @@ QString copyInto(const QString &source, const QString &folder) {
     return name;
 }
 
-void removeFile(const QString &filePath) {
+QString removeFile(const QString &filePath) {
     const QFileInfo info(filePath);
     if (!info.exists() && !info.isSymLink())
-        return;
-    if (QFile::moveToTrash(filePath))
-        return;
+        return {};
+    QString inTrash;
+    if (QFile::moveToTrash(filePath, &inTrash))
+        return inTrash;
     QFile file(filePath);
     if (!file.remove())
         throw DbError(QStringLiteral("Nie udało się usunąć pliku „%1”: %2")
                           .arg(info.fileName(), file.errorString()));
+    return {};
+}
+
+void restoreFromTrash(const QString &pathInTrash, const QString &filePath) {
+    const QString name = QFileInfo(filePath).fileName();
+    const auto fail = [&name](const QString &reason) {
+        throw DbError(QStringLiteral("Nie udało się przywrócić pliku „%1”: %2").arg(name, reason));
+    };
+    const QFileInfo trashed(pathInTrash);
+    if (!trashed.exists() && !trashed.isSymLink())
+        fail(QStringLiteral("nie ma go już w koszu"));
+    const QFileInfo target(filePath);
+    if (target.exists() || target.isSymLink())
+        fail(QStringLiteral("w folderze jest już plik o tej nazwie"));
+    create(target.path());
+    // A rename never replaces a file that appeared in the meantime; across disks it copies.
+    QFile file(pathInTrash);
+    if (!file.rename(filePath))
+        fail(file.errorString());
+    // The trash keeps a record of each file beside the folder of the files themselves.
+    const QDir files = trashed.dir();
+    if (files.dirName() == QStringLiteral("files"))
+        QFile::remove(
+            files.absoluteFilePath(QStringLiteral("../info/%1.trashinfo").arg(trashed.fileName())));
 }
 
 } // namespace ContractorFolder

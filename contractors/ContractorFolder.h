@@ -22,7 +22,12 @@ void create(const QString &folder);
 QString copyInto(const QString &source, const QString &folder);
 
 // Moves the file to the desktop's trash where there is one, so a wrong click can be undone,
-// and deletes it otherwise. A file that is already gone counts as removed.
-void removeFile(const QString &filePath);
+// and deletes it otherwise. A file that is already gone counts as removed. Returns the file's
+// path in the trash; empty when it was deleted outright or was gone.
+QString removeFile(const QString &filePath);
+
+// Moves a file that removeFile put in the trash back to `filePath`, never over a file of that
+// name there, and takes its entry out of the trash's records.
+void restoreFromTrash(const QString &pathInTrash, const QString &filePath);
 
 } // namespace ContractorFolder

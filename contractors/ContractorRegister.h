@@ -44,6 +44,9 @@ public:
 
 private:
     void followCurrent();
+    // Deletes the current contractor, offering to undo it; Ctrl+Delete in the list does the same.
+    void removeCurrentContractor();
+    void offerFileBack(const QString &filePath, const QString &pathInTrash);
 
     std::function<QString()> m_dataFolder;
     std::vector<QMetaObject::Connection> m_following;

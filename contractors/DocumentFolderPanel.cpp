@@ -90,6 +90,8 @@ void DocumentFolderPanel::btnUsunRodoClick() {
     const QString path = FileListBox1->selectedFilePath();
     if (path.isEmpty())
         return;
-    ContractorFolder::removeFile(path);
+    const QString inTrash = ContractorFolder::removeFile(path);
     FileListBox1->removeSelected();
+    if (!inTrash.isEmpty())
+        emit fileTrashed(path, inTrash);
 }
