@@ -14,6 +14,7 @@
 #include "ui/ShowMessage.h"
 #include "ui/UndoBar.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>

@@ -151,7 +151,9 @@ void RecordUndoTest::belongingRowsComeBackAllOrNone() {
     Seen seen;
     answerMessage(&seen);
     bar->btnCofnij->click();
-    QCOMPARE(seen.text, QStringLiteral("Nie udało się przywrócić „Alfa”: SQL Error: zajęte."));
+    QCOMPARE(
+        seen.text,
+        QStringLiteral("Nie udało się przywrócić „Alfa”: SQL Error: constraint failed: zajęte."));
     QCOMPARE(dbfiles::dump(m_path), broken);
     QVERIFY(bar->isOffering());
 
