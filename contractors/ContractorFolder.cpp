@@ -345,4 +345,27 @@ void keepKeysPastFolders(const QString &database, const QString &rodo) {
         fail();
 }
 
+void restoreFromTrash(const QString &pathInTrash, const QString &filePath) {
+    const QString name = QFileInfo(filePath).fileName();
+    const auto fail = [&name](const QString &reason) {
+        throw DbError(QStringLiteral("Nie udało się przywrócić pliku „%1”: %2").arg(name, reason));
+    };
+    const QFileInfo trashed(pathInTrash);
+    if (!trashed.exists() && !trashed.isSymLink())
+        fail(QStringLiteral("nie ma go już w koszu"));
+    const QFileInfo target(filePath);
+    if (target.exists() || target.isSymLink())
+        fail(QStringLiteral("w folderze jest już plik o tej nazwie"));
+    create(target.path());
+    // A rename never replaces a file that appeared in the meantime; across disks it copies.
+    QFile file(pathInTrash);
+    if (!file.rename(filePath))
+        fail(file.errorString());
+    // The trash keeps a record of each file beside the folder of the files themselves.
+    const QDir files = trashed.dir();
+    if (files.dirName() == QStringLiteral("files"))
+        QFile::remove(
+            files.absoluteFilePath(QStringLiteral("../info/%1.trashinfo").arg(trashed.fileName())));
+}
+
 } // namespace ContractorFolder

@@ -58,4 +58,8 @@ qint64 largestFolderKey(const QString &rodo);
 // an older copy of the file was restored). Cheap: one listing and one statement.
 void keepKeysPastFolders(const QString &database, const QString &rodo);
 
+// Moves a file that the panel put in the trash back to `filePath`, never over a file of that
+// name there, and takes its entry out of the trash's records.
+void restoreFromTrash(const QString &pathInTrash, const QString &filePath);
+
 } // namespace ContractorFolder

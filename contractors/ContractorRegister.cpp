@@ -9,6 +9,12 @@
 #include "data/Tdm.h"
 #include "ui/Command.h"
 #include "ui/DbGrid.h"
+#include "ui/FileListBox.h"
+#include "ui/RecordUndo.h"
+#include "ui/UndoBar.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> dataFolder,
                                        QObject *parent)
@@ -38,6 +44,8 @@ ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> d
     // The grid runs its clicks through the command wrapper already.
     connect(DBGrid6, &DbGrid::cellClicked, this, [this] { DBGrid6CellClick(); });
     connect(DBGrid6, &DbGrid::doubleClicked, this, [this] { DBGrid6DblClick(); });
+    DBGrid6->setRemover([this] { removeCurrentContractor(); });
+    connect(PanelRodo, &DocumentFolderPanel::fileTrashed, this, &ContractorRegister::offerFileBack);
     if (dm)
         bindData();
 }
@@ -108,7 +116,7 @@ QString ContractorRegister::currentFolder() const {
 // Shows the folder of the contractor now current without making it; reading it only when the
 // contractor changed keeps a move through a long list quick.
 void ContractorRegister::followCurrent() {
-    Command::run([this] {
+    Command::runAside([this] {
         const QString folder = currentFolder();
         if (folder == PanelRodo->folder())
             return;
@@ -140,7 +148,32 @@ void ContractorRegister::btnEdytujKontrClick() {
 // Without a question and without a transaction; the contractor's folder stays on disk.
 void ContractorRegister::btnUsunKontrClick() {
     if (dm->qkontr->recordCount() > 0)
-        dm->qkontr->remove();
+        removeCurrentContractor();
+}
+
+void ContractorRegister::removeCurrentContractor() {
+    QString name = dm->qkontr->fieldValue(QStringLiteral("NAZWA")).toString();
+    if (name.isEmpty())
+        name = QStringLiteral("kontrahent bez nazwy");
+    RecordUndo::removeCurrent(undoBar(), dm->qkontr, name);
+}
+
+// "Cofnij" moves the file back from the trash and, when its folder is the one shown, selects it.
+void ContractorRegister::offerFileBack(const QString &filePath, const QString &pathInTrash) {
+    const QFileInfo file(filePath);
+    undoBar()->offer(file.fileName(), [this, filePath, pathInTrash] {
+        const QFileInfo restored(filePath);
+        ContractorFolder::restoreFromTrash(pathInTrash, filePath);
+        const QString shown = PanelRodo->folder();
+        if (shown.isEmpty() || QDir(shown) != QDir(restored.path()))
+            return;
+        PanelRodo->showFolder(shown, false);
+        FileListBox *list = PanelRodo->FileListBox1;
+        const QList<QListWidgetItem *> items =
+            list->findItems(restored.fileName(), Qt::MatchExactly);
+        if (!items.isEmpty())
+            list->setCurrentItem(items.first());
+    });
 }
 
 void ContractorRegister::DBGrid6CellClick() {

@@ -46,6 +46,9 @@ private:
     void followCurrent();
     QString currentName() const;
     void markStored();
+    // Deletes the current contractor, offering to undo it; Ctrl+Delete in the list does the same.
+    void removeCurrentContractor();
+    void offerFileBack(const QString &filePath, const QString &pathInTrash);
 
     std::function<QString()> m_dataFolder;
     std::vector<QMetaObject::Connection> m_following;

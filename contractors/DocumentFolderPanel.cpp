@@ -114,11 +114,12 @@ void DocumentFolderPanel::btnUsunRodoClick() {
     const QString path = ContractorFolder::usablePath(m_folder, name);
     ContractorFolder::checkFileInside(path);
     // A folder the user may not change: no trash can help, the deletion says why.
+    QString inTrash;
     if (!QFileInfo(m_folder).isWritable()) {
         ContractorFolder::deleteFile(path);
     } else {
         try {
-            Trash::moveToTrash(path);
+            inTrash = Trash::moveToTrash(path);
         } catch (const DbError &error) {
             const QMessageBox::StandardButton answer = QMessageBox::question(
                 this, Command::title(),
@@ -130,4 +131,6 @@ void DocumentFolderPanel::btnUsunRodoClick() {
         }
     }
     FileListBox1->removeSelected();
+    if (!inTrash.isEmpty())
+        emit fileTrashed(path, inTrash);
 }

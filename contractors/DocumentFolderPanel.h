@@ -44,6 +44,10 @@ public:
     void btnDodajRodoClick();
     void btnUsunRodoClick();
 
+signals:
+    // "Usuń" moved the file at `filePath` to the desktop's trash, where it is `pathInTrash`.
+    void fileTrashed(const QString &filePath, const QString &pathInTrash);
+
 private:
     void checkUsable() const;
 

@@ -46,6 +46,11 @@ public:
     void setMaster(DataSource *master, const QStringList &masterFields,
                    const QStringList &linkFields);
     DataSource *master() const { return m_master; }
+    // The master's key columns and the columns of this dataset that hold them, pair by pair.
+    const QStringList &masterFields() const { return m_masterFieldNames; }
+    const QStringList &linkFields() const { return m_linkFieldNames; }
+    // The data sources on this dataset, and through them its details.
+    const std::vector<DataSource *> &sources() const { return m_sources; }
     // For a detail whose rows must always carry their master's key: while the master is a new
     // record not stored yet, the detail shows no rows, and a new detail record first stores the
     // master (post, then edit again) so that its link takes the master's key.

@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "personnel/Tdodakta.h"
 #include "ui/DbGrid.h"
+#include "ui/RecordUndo.h"
 
 PersonnelRegister::PersonnelRegister(QWidget *page, QObject *parent)
     : ListPage(page, QStringLiteral("DBGridAkta"), QStringLiteral("Akta osobowe"),
@@ -24,6 +25,7 @@ PersonnelRegister::PersonnelRegister(QWidget *page, QObject *parent)
     setObjectName(QStringLiteral("personnelRegister"));
     // A double click on the list opens the current file as "Edytuj" does.
     connect(grid(), &DbGrid::doubleClicked, this, [this] { btnEdytujAktaClick(); });
+    grid()->setRemover([this] { removeCurrentFile(); });
     if (dm)
         bindData();
 }
@@ -42,5 +44,13 @@ void PersonnelRegister::btnEdytujAktaClick() {
 
 void PersonnelRegister::btnUsunAktaClick() {
     if (dm->qakta->recordCount() > 0)
-        dm->qakta->remove();
+        removeCurrentFile();
+}
+
+// The history entries come back with the file where they are gone by then.
+void PersonnelRegister::removeCurrentFile() {
+    QString name = dm->qakta->fieldValue(QStringLiteral("NAZWISKOIMIE")).toString();
+    if (name.isEmpty())
+        name = QStringLiteral("akta bez nazwiska");
+    RecordUndo::removeCurrent(undoBar(), dm->qakta, name, {dm->qzatr});
 }

@@ -24,4 +24,8 @@ public:
     void btnDodajAktaClick();
     void btnEdytujAktaClick();
     void btnUsunAktaClick();
+
+private:
+    // Deletes the current file, offering to undo it; Ctrl+Delete in the list does the same.
+    void removeCurrentFile();
 };

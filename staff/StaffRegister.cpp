@@ -10,8 +10,11 @@
 #include "ui/CommandBar.h"
 #include "ui/DbGrid.h"
 #include "ui/Fonts.h"
+#include "ui/RecordUndo.h"
 #include "ui/ShowMessage.h"
+#include "ui/UndoBar.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -34,6 +37,7 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     , DBGridUrlop(entryGrid(QStringLiteral("DBGridUrlop"),
                             {{QStringLiteral("od"), QStringLiteral("Od"), 189},
                              {QStringLiteral("do"), QStringLiteral("Do"), 183}}))
+    , undoBar(new UndoBar(page))
     , m_pracBar(new CommandBar(59, page)) {
     setObjectName(QStringLiteral("staffRegister"));
 
@@ -94,11 +98,21 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(DBGridPrac, 1);
     left->addWidget(m_pracBar);
-    auto *layout = new QHBoxLayout(page);
+    auto *lists = new QHBoxLayout;
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->setSpacing(0);
+    lists->addLayout(left, 1);
+    lists->addWidget(PageControlWpisy);
+    auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(left, 1);
-    layout->addWidget(PageControlWpisy);
+    layout->addLayout(lists, 1);
+    layout->addWidget(undoBar);
+
+    DBGridPrac->setRemover([this] { removeEmployee(); });
+    DBGridL4->setRemover([this] { removeL4(); });
+    DBGridSpoz->setRemover([this] { removeSpoz(); });
+    DBGridUrlop->setRemover([this] { removeUrlop(); });
 
     if (dm)
         bindData();
@@ -156,7 +170,7 @@ void StaffRegister::btnUsunPracClick() {
         showMessage(QStringLiteral("Wybierz pracownika"));
         return;
     }
-    dm->qprac->remove();
+    removeEmployee();
 }
 
 void StaffRegister::DBGridPracDblClick() {
@@ -173,7 +187,7 @@ void StaffRegister::btnEdytujL4Click() {
 
 void StaffRegister::btnUsunL4Click() {
     if (dm->ql4->recordCount() > 0)
-        dm->ql4->remove();
+        removeL4();
 }
 
 void StaffRegister::btnDodajSpozClick() {
@@ -186,7 +200,7 @@ void StaffRegister::btnEdytujSpozClick() {
 
 void StaffRegister::btnUsunSpozClick() {
     if (dm->qspoz->recordCount() > 0)
-        dm->qspoz->remove();
+        removeSpoz();
 }
 
 void StaffRegister::btnDodajUrlopClick() {
@@ -199,5 +213,46 @@ void StaffRegister::btnEdytujUrlopClick() {
 
 void StaffRegister::btnUsunUrlopClick() {
     if (dm->qurlop->recordCount() > 0)
-        dm->qurlop->remove();
+        removeUrlop();
+}
+
+namespace {
+
+QString day(const QVariant &value) {
+    const QDate date = value.toDate();
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
+                          : QStringLiteral("bez daty");
+}
+
+// What an entry is called on the undo bar: its kind and dates.
+QString entryName(const QString &kind, Dataset *entries, const QString &from, const QString &to) {
+    return QStringLiteral("%1 %2 – %3")
+        .arg(kind, day(entries->fieldValue(from)), day(entries->fieldValue(to)));
+}
+
+} // namespace
+
+void StaffRegister::removeEmployee() {
+    QString name = dm->qprac->fieldValue(QStringLiteral("NAZWISKOIMIE")).toString();
+    if (name.isEmpty())
+        name = QStringLiteral("pracownik bez nazwiska");
+    RecordUndo::removeCurrent(undoBar, dm->qprac, name);
+}
+
+void StaffRegister::removeL4() {
+    RecordUndo::removeCurrent(undoBar, dm->ql4,
+                              entryName(QStringLiteral("zwolnienie L4"), dm->ql4,
+                                        QStringLiteral("DATAROZ"), QStringLiteral("DATAZAK")));
+}
+
+void StaffRegister::removeSpoz() {
+    RecordUndo::removeCurrent(
+        undoBar, dm->qspoz,
+        QStringLiteral("spóźnienie %1").arg(day(dm->qspoz->fieldValue(QStringLiteral("DATA")))));
+}
+
+void StaffRegister::removeUrlop() {
+    RecordUndo::removeCurrent(
+        undoBar, dm->qurlop,
+        entryName(QStringLiteral("urlop"), dm->qurlop, QStringLiteral("od"), QStringLiteral("do")));
 }

@@ -10,6 +10,7 @@ class DbGrid;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class UndoBar;
 
 // The staff register page: the employee list with its commands on the left, and on the right
 // the tabs with the sick-leave, lateness and leave entries of the current employee. Builds its
@@ -47,6 +48,8 @@ public:
     QPushButton *btnDodajUrlop;
     QPushButton *btnEdytujUrlop;
     QPushButton *btnUsunUrlop;
+    // Along the bottom of the page: offers to undo the latest delete.
+    UndoBar *undoBar;
 
     // The commands; each throws on failure.
     void btnDodajPracClick();
@@ -67,6 +70,12 @@ private:
     DbGrid *entryGrid(const QString &name, const QList<DbColumn> &columns);
     // A tab of entries: a command bar, returned in `bar`, over the grid.
     QWidget *entryTab(const QString &name, const QString &caption, DbGrid *grid, CommandBar **bar);
+
+    // Delete the current record of a list, offering to undo it; Ctrl+Delete does the same.
+    void removeEmployee();
+    void removeL4();
+    void removeSpoz();
+    void removeUrlop();
 
     CommandBar *m_pracBar;
 };

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
+#include <vector>
 
 namespace Command {
 
@@ -14,6 +16,46 @@ namespace {
 QString &applicationTitle() {
     static QString title;
     return title;
+}
+
+struct Watcher {
+    QPointer<QObject> context;
+    std::function<void()> started;
+};
+
+std::vector<Watcher> &watchers() {
+    static std::vector<Watcher> list;
+    return list;
+}
+
+int depth = 0;
+
+void announceStart() {
+    auto &list = watchers();
+    std::erase_if(list, [](const Watcher &watcher) { return watcher.context.isNull(); });
+    // A copy: a watcher may add or end others.
+    const std::vector<Watcher> now = list;
+    for (const Watcher &watcher : now)
+        if (watcher.context)
+            watcher.started();
+}
+
+bool runGuarded(const std::function<void()> &work) {
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
+    try {
+        work();
+        return true;
+    } catch (const DbError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+    return false;
 }
 
 } // namespace
@@ -40,17 +82,17 @@ void showError(const QString &message) {
 }
 
 bool run(const std::function<void()> &work) {
-    try {
-        work();
-        return true;
-    } catch (const DbError &error) {
-        showError(error.message());
-    } catch (const std::exception &error) {
-        showError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        showError(QStringLiteral("Unknown error"));
-    }
-    return false;
+    if (depth == 0)
+        announceStart();
+    return runGuarded(work);
+}
+
+bool runAside(const std::function<void()> &work) {
+    return runGuarded(work);
+}
+
+void watchStarts(QObject *context, std::function<void()> started) {
+    watchers().push_back({context, std::move(started)});
 }
 
 } // namespace Command

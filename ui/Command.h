@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // The one place where a failure of a command ends: every ribbon button, grid event and
@@ -13,6 +14,14 @@ namespace Command {
 
 // Runs `work`; returns false when it failed (the error has been shown).
 bool run(const std::function<void()> &work);
+// Runs `work` as run() does, for what only follows the user about (a list moving to another
+// row, a panel following the current record): it is not a command of its own, so it ends no
+// offer that lasts until the next command.
+bool runAside(const std::function<void()> &work);
+
+// Calls `started` whenever the user starts a command through run(), not when a command runs
+// another inside it; stops when `context` is destroyed.
+void watchStarts(QObject *context, std::function<void()> started);
 
 // The application's title, which every message box of the program carries; until it is set,
 // the application's display name.

@@ -175,7 +175,7 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
 void DbGrid::moveTo(const QModelIndex &target) {
     Dataset *data = dataset();
     const int column = target.isValid() ? target.column() : -1;
-    const bool moved = Command::run([&] {
+    const bool moved = Command::runAside([&] {
         commitEditor();
         if (data && target.isValid() && target.row() != data->currentRow())
             data->moveTo(target.row());
@@ -277,7 +277,10 @@ void DbGrid::deleteCurrent() {
             return;
     }
     discardEditor();
-    data->remove();
+    if (m_remover)
+        m_remover();
+    else
+        data->remove();
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *event) {
@@ -303,7 +306,7 @@ void DbGrid::mouseReleaseEvent(QMouseEvent *event) {
     m_pressedOnCell = false;
     event->accept();
     if (clicked)
-        Command::run([this] { emit cellClicked(); });
+        Command::runAside([this] { emit cellClicked(); });
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class DataSource;
 class Dataset;
 
@@ -35,6 +37,9 @@ public:
     // Whether Ctrl+Delete asks "Delete record?" before deleting (the default: it asks).
     bool confirmDelete() const { return m_confirmDelete; }
     void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
+    // What Ctrl+Delete does once it may delete: the dataset's delete unless the page gives its
+    // own (one that offers to undo it).
+    void setRemover(std::function<void()> remover) { m_remover = std::move(remover); }
 
 signals:
     // A mouse click on a data cell moved the cursor to its row (not a click on the titles or
@@ -77,6 +82,7 @@ private:
     QList<int> m_widths; // of the defined columns, as the user left them
     QMetaObject::Connection m_cursorConnection;
     QMetaObject::Connection m_stateConnection;
+    std::function<void()> m_remover;
     bool m_editing = false;
     bool m_confirmDelete = true;
     bool m_followingCursor = false;

@@ -3,6 +3,7 @@
 #include "ui/CommandBar.h"
 #include "ui/DbGrid.h"
 #include "ui/Fonts.h"
+#include "ui/UndoBar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@ ListPage::ListPage(QWidget *page, const QString &gridName, const QString &gridCa
     : QObject(parent)
     , m_bar(new CommandBar(64, page))
     , m_grid(new DbGrid(page))
+    , m_undoBar(new UndoBar(page))
     , m_content(new QHBoxLayout) {
     m_bar->setObjectName(gridName + QStringLiteral("Bar"));
     m_grid->setObjectName(gridName);
@@ -30,6 +32,7 @@ ListPage::ListPage(QWidget *page, const QString &gridName, const QString &gridCa
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addLayout(m_content, 1);
+    layout->addWidget(m_undoBar);
 }
 
 void ListPage::bindGrid(DataSource *source) {
