@@ -7,7 +7,10 @@
 #include "ui/DbGrid.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSplitter>
@@ -377,7 +380,7 @@ void DocumentLibraryTest::foundInTextOpensWhereListed_data() {
         << 5 << QStringLiteral("proszkow")
         << QStringLiteral("dane/Instrukcje BHP i PPOŻ/Gaśnice.rtf") << true << 1;
     QTest::newRow("main base behind page 5")
-        << 5 << QStringLiteral("żądanie")
+        << 5 << QStringLiteral("zadanie")
         << QStringLiteral("druki/Kadry/Urlopy/Wniosek urlopowy.rtf") << false << 0;
 }
 
