@@ -15,8 +15,8 @@ namespace ContentIndex {
 namespace {
 
 // Words shown before and after the first match in a result line.
-constexpr int wordsBefore = 4;
-constexpr int wordsAfter = 12;
+constexpr int wordsBefore = 3;
+constexpr int wordsAfter = 8;
 
 [[noreturn]] void fail(sqlite3 *db) {
     throw DbError(QStringLiteral("SQL Error: ") + QString::fromUtf8(sqlite3_errmsg(db)));

@@ -58,7 +58,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QTextDocument text;
         layOut(text, option, index);
-        return text.size().toSize();
+        return {option.rect.width(), int(text.size().height())};
     }
 
 private:
@@ -66,16 +66,13 @@ private:
                        const QModelIndex &index) {
         text.setDefaultFont(option.font);
         text.setHtml(index.data(htmlRole).toString());
-        text.setTextWidth(option.rect.width() > 0 ? option.rect.width() : 480);
     }
 };
 
 QString resultHtml(const ContentIndex::Hit &hit) {
-    QString html = hit.nazwa.toHtmlEscaped();
-    if (!hit.snippet.isEmpty())
-        html += QStringLiteral("<br><span style=\"color:gray\">") + hit.snippet +
-                QStringLiteral("</span>");
-    return html;
+    return hit.nazwa.toHtmlEscaped() + QStringLiteral("<br><span style=\"color:gray\">") +
+           (hit.snippet.isEmpty() ? QStringLiteral("&nbsp;") : hit.snippet) +
+           QStringLiteral("</span>");
 }
 
 } // namespace
@@ -127,8 +124,9 @@ Tszukajdok::Tszukajdok(QWidget *parent)
     ListBox1->setModel(m_model);
     ListBox1->setItemDelegate(new ResultDelegate(ListBox1));
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setUniformItemSizes(false);
-    ListBox1->setWordWrap(true);
+    // Every item is two lines, the name and the words around the match, cut at the list's edge;
+    // one item's size then serves for all.
+    ListBox1->setUniformItemSizes(true);
     ListBox1->hide();
     connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) {
         Command::run([this, row = index.row()] { openResult(row); });

@@ -155,9 +155,9 @@ void ContentSearchTest::snippetMarksTheWords() {
     QCOMPARE(hit.nazwa, QStringLiteral("Ewidencja czasu pracy.rtf"));
     QCOMPARE(hit.patch, QStringLiteral("Kadry\\"));
     QCOMPARE(hit.snippet,
-             QStringLiteral("… pracę w godzinach nadliczbowych (<b>nadgodziny</b>), <b>urlop</b> "
+             QStringLiteral("… w godzinach nadliczbowych (<b>nadgodziny</b>), <b>urlop</b> "
                             "wypoczynkowy, <b>urlop</b> bezpłatny i inne usprawiedliwione "
-                            "nieobecności w pracy pracownika."));
+                            "nieobecności …"));
     QCOMPARE(ContentIndex::snippet(QStringLiteral("Umowa <b> & Łódź"), {QStringLiteral("lodz")}),
              QStringLiteral("Umowa &lt;b&gt; &amp; <b>Łódź</b>"));
 }
