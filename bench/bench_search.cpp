@@ -56,8 +56,16 @@ const std::vector<std::string> kForms = {
     "Karta szkolenia",  "Protokół kontroli", "Instrukcja stanowiskowa", "Ocena ryzyka zawodowego",
     "Świadectwo pracy", "Wniosek urlopowy",  "Umowa zlecenie",          "Delegacja służbowa"};
 
-const QString kQuery = QStringLiteral("świadectwo prac");
-const char *kPlainMatch = "\"swiadectwo\"* \"prac\"*";
+// One word in a hundred texts, beside words that nearly every text holds.
+constexpr int kRareEvery = 100;
+const char *kRareWord = "nadgodziny";
+
+struct Query {
+    const char *typed;      // the last letter is the key pressed and taken back
+    const char *plainMatch; // the same words for the plain query
+};
+const Query kCommon = {"świadectwo prac", "\"swiadectwo\"* \"prac\"*"};
+const Query kRare = {"nadgodziny", "\"nadgodziny\"*"};
 
 struct Base {
     QTemporaryDir dir;
@@ -85,6 +93,8 @@ struct Base {
             std::string text;
             for (int w = 0; w < kWordsPerText; ++w)
                 text += kVocabulary[random() % kVocabulary.size()] + (w % 12 == 11 ? ".\n" : " ");
+            if (random() % kRareEvery == 0)
+                text += kRareWord;
             const QString nazwa =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows, 1)));
             const QString patch =
@@ -118,7 +128,7 @@ struct Base {
 std::unique_ptr<Base> base;
 
 // The same words, in bm25 order with a line around the match, through FTS5 alone.
-void PlainFts5Query(benchmark::State &state) {
+void PlainFts5Query(benchmark::State &state, Query query) {
     sqlite3 *db = nullptr;
     sqlite3_open(base->path.toUtf8().constData(), &db);
     sqlite3_stmt *stmt = nullptr;
@@ -129,7 +139,7 @@ void PlainFts5Query(benchmark::State &state) {
     size_t rows = 0;
     for (auto _ : state) {
         std::vector<std::string> values;
-        sqlite3_bind_text(stmt, 1, kPlainMatch, -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 1, query.plainMatch, -1, SQLITE_STATIC);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             values.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
             values.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)));
@@ -142,11 +152,12 @@ void PlainFts5Query(benchmark::State &state) {
     sqlite3_close(db);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(PlainFts5Query)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(PlainFts5Query, common, kCommon)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(PlainFts5Query, rare, kRare)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // A letter typed into the dialog's text box and taken back in turn, each followed by the list
 // painted with its finds.
-void KeyPressToList(benchmark::State &state) {
+void KeyPressToList(benchmark::State &state, Query query) {
     Connection connection(QStringLiteral("ZConnection1"));
     connection.setDatabase(base->path);
     connection.connect();
@@ -155,12 +166,15 @@ void KeyPressToList(benchmark::State &state) {
     dialog.setContentSearch(&search, [](const ContentSearch::Result &) {});
     dialog.CheckBox1->setChecked(true);
     dialog.show();
-    dialog.Edit1->setText(kQuery);
+    const QString typedText = QString::fromUtf8(query.typed);
+    const QString last = typedText.right(1);
+    const auto letter = Qt::Key(Qt::Key_A + (last.at(0).unicode() - u'a'));
+    dialog.Edit1->setText(typedText.chopped(1));
     QApplication::processEvents();
     bool typed = false;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_O, Qt::NoModifier,
-                        typed ? QString() : QStringLiteral("o"));
+        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : letter, Qt::NoModifier,
+                        typed ? QString() : last);
         QApplication::sendEvent(dialog.Edit1, &press);
         typed = !typed;
         dialog.ListBox1->viewport()->repaint();
@@ -171,7 +185,8 @@ void KeyPressToList(benchmark::State &state) {
     state.counters["index_per_document_byte"] =
         double(base->fileAfter - base->fileBefore) / double(base->textBytes);
 }
-BENCHMARK(KeyPressToList)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(KeyPressToList, common, kCommon)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(KeyPressToList, rare, kRare)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace
 

@@ -178,9 +178,10 @@ std::vector<Hit> search(sqlite3 *db, const QStringList &words, int limit) {
     std::vector<Hit> hits;
     if (words.isEmpty())
         return hits;
-    Statement query(db, "SELECT z.id, z.nazwa, z.patch, z.tekst, rank FROM tresc"
-                        " JOIN tresc_zrodla z ON z.id = tresc.rowid"
-                        " WHERE tresc MATCH ? ORDER BY rank LIMIT ?");
+    // The texts are read for the best rows only, once the index has ranked them.
+    Statement query(db, "SELECT z.id, z.nazwa, z.patch, z.tekst, h.rank FROM"
+                        " (SELECT rowid, rank FROM tresc WHERE tresc MATCH ? ORDER BY rank"
+                        " LIMIT ?) h JOIN tresc_zrodla z ON z.id = h.rowid ORDER BY h.rank");
     query.bind(1, matchExpression(words));
     query.bind(2, qint64(limit));
     while (query.step())
