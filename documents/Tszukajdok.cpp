@@ -207,7 +207,8 @@ void Tszukajdok::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (searchesContent())
+        // The list opens its own current item and passes the key on.
+        if (searchesContent() && !ListBox1->hasFocus())
             Command::run([this] { openResult(ListBox1->currentIndex().row()); });
         event->accept();
         return;

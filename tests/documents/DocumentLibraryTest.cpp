@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSplitter>
@@ -421,8 +422,17 @@ void DocumentLibraryTest::foundInTextOpensWhereListed() {
         szukajdok->CheckBox1->click();
         notice = szukajdok->Label2->text();
         QTest::keyClicks(szukajdok->Edit1, text);
-        QTest::keyClick(szukajdok->Edit1, Qt::Key_Return);
+        // Enter in the text box, or in the list after an arrow key there.
+        if (page == 5 && !instructions) {
+            szukajdok->ListBox1->setFocus();
+            QTest::keyClick(szukajdok->ListBox1, Qt::Key_Down);
+            QTest::keyClick(szukajdok->ListBox1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(szukajdok->Edit1, Qt::Key_Return);
+        }
         QTRY_COMPARE(opened(), QStringList{documents.folder.path() + u'/' + tail});
+        QTest::qWait(200);
+        QCOMPARE(opened().size(), 1);
         current = list->currentRow();
         QVERIFY(szukajdok->isVisible());
         szukajdok->close();
