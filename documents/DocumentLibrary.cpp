@@ -19,12 +19,25 @@
 #include <QMessageBox>
 #include <QSplitter>
 
+#include <limits>
+
 namespace {
 
 const QString categoryQuery =
     QStringLiteral("select * from dokumenty where LOWER(patch) like '%' || ? || '%'");
 const QString nameQuery =
     QStringLiteral("select * from dokumenty where LOWER(nazwa) like '%' || ? || '%'");
+const QString listQuery =
+    QStringLiteral("select * from dokumenty where id in (select value from json_each(?1)) order by "
+                   "(select key from json_each(?1) where value = dokumenty.id)");
+
+// Where the documents of each base searched by their text are found, in the order of the
+// search's bases: the main base, the second base (whose files are the main base's own and which
+// no list shows) and the instruction base.
+constexpr int mainBase = 0;
+constexpr int instructionBase = 2;
+const QString mainRoot = QStringLiteral("druki\\");
+const QString instructionRoot = QStringLiteral("dane\\");
 
 QFont fontOrDesktop(const QString &family, int pointSize) {
     QFont font = QApplication::font();
@@ -81,6 +94,10 @@ DocumentLibrary::DocumentLibrary(QWidget *page0, QWidget *page5, std::function<v
 void DocumentLibrary::bindData() {
     DBGrid1->setDataSource(dm->DataSource1);
     DBGrid8->setDataSource(dm->DataSource3);
+    m_contentSearch = std::make_unique<ContentSearch>(std::vector<ContentSearch::Base>{
+        {QStringLiteral("Baza dokumentów"), dm->ZConnection1},
+        {QStringLiteral("Druga baza dokumentów"), dm->ZConnection4},
+        {QStringLiteral("Dokumenty BHP"), dm->ZConnection3}});
 }
 
 void DocumentLibrary::buildPage0(QWidget *page) {
@@ -171,11 +188,27 @@ void DocumentLibrary::AdvToolBarButton4Click() {
 }
 
 void DocumentLibrary::AdvToolBarButton2Click() {
+    szukajdok->setContentSearch(m_contentSearch.get(),
+                                [this](const ContentSearch::Result &found) { openFound(found); });
     szukajdok->Edit1->clear();
     szukajdok->exec();
-    searchByName(dm->qdok, asciiLower(szukajdok->Edit1->text()));
+    if (szukajdok->searchesContent() && m_contentSearch) {
+        QList<qint64> ids;
+        for (const ContentSearch::Result &found :
+             m_contentSearch->find(szukajdok->Edit1->text(), std::numeric_limits<int>::max())) {
+            if (found.base == mainBase)
+                ids << found.hit.id;
+        }
+        listDocuments(dm->qdok, ids);
+    } else {
+        searchByName(dm->qdok, asciiLower(szukajdok->Edit1->text()));
+    }
     m_showPage(0);
-    if (dm->qdok->recordCount() == 0) {
+    reportWhenEmpty(dm->qdok);
+}
+
+void DocumentLibrary::reportWhenEmpty(const Dataset *documents) {
+    if (documents->recordCount() == 0) {
         QMessageBox box(QMessageBox::NoIcon, Command::title(),
                         QStringLiteral("Nie znalazłem żadnego dokumentu"), QMessageBox::Ok,
                         DBGrid1->window());
@@ -183,11 +216,42 @@ void DocumentLibrary::AdvToolBarButton2Click() {
     }
 }
 
+void DocumentLibrary::listDocuments(Dataset *documents, const QList<qint64> &ids) {
+    QStringList list;
+    for (const qint64 id : ids)
+        list << QString::number(id);
+    documents->reopen(listQuery, {u'[' + list.join(u',') + u']'});
+}
+
+void DocumentLibrary::openFound(const ContentSearch::Result &found) {
+    Dataset *documents = found.base == mainBase          ? dm->qdok
+                         : found.base == instructionBase ? dm->qkompdinst
+                                                         : nullptr;
+    const DbGrid *grid = found.base == mainBase ? DBGrid1 : DBGrid8;
+    if (documents && documents->isOpen() && grid->isVisible()) {
+        const int field = documents->field(QStringLiteral("id"));
+        for (int row = 0; row < documents->rowCount(); ++row) {
+            if (documents->value(row, field).toLongLong() == found.hit.id) {
+                documents->moveTo(row);
+                break;
+            }
+        }
+    }
+    m_opener->open(documentPath(m_programFolder,
+                                found.base == instructionBase ? instructionRoot : mainRoot,
+                                found.hit.patch, found.hit.nazwa));
+}
+
 QString DocumentLibrary::documentPath(const QString &programFolder, const QString &root,
                                       const Dataset *documents) {
     const bool hasRow = documents->isOpen() && documents->currentRow() >= 0;
-    const QVariant patch = hasRow ? documents->fieldValue(QStringLiteral("patch")) : QVariant();
-    const QVariant nazwa = hasRow ? documents->fieldValue(QStringLiteral("nazwa")) : QVariant();
+    return documentPath(programFolder, root,
+                        hasRow ? documents->fieldValue(QStringLiteral("patch")) : QVariant(),
+                        hasRow ? documents->fieldValue(QStringLiteral("nazwa")) : QVariant());
+}
+
+QString DocumentLibrary::documentPath(const QString &programFolder, const QString &root,
+                                      const QVariant &patch, const QVariant &nazwa) {
     if (patch.isNull() || nazwa.isNull())
         throw DbError(
             QStringLiteral("Could not convert variant of type (Null) into type (String)"));
@@ -217,9 +281,9 @@ void DocumentLibrary::openDocument(const QString &root, const Dataset *documents
 }
 
 void DocumentLibrary::DBGrid1DblClick() {
-    openDocument(QStringLiteral("druki\\"), dm->qdok);
+    openDocument(mainRoot, dm->qdok);
 }
 
 void DocumentLibrary::DBGrid8DblClick() {
-    openDocument(QStringLiteral("dane\\"), dm->qkompdinst);
+    openDocument(instructionRoot, dm->qkompdinst);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "documents/ContentSearch.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Dataset;
 class DbGrid;
@@ -49,7 +52,7 @@ public:
     void AdvToolBarButton3Click();
     void AdvToolBarButton5Click();
     void AdvToolBarButton4Click();
-    // Search documents by name.
+    // Search documents by name; or, with the search dialog's check box on, by name and text.
     void AdvToolBarButton2Click();
     // Open the current document of the main list, and of the instruction list.
     void DBGrid1DblClick();
@@ -59,9 +62,20 @@ public:
     static void applyCategoryFilter(Dataset *documents, const QString &text);
     // Lists the main base's documents whose name contains `text`, ASCII letters in any case.
     static void searchByName(Dataset *documents, const QString &text);
+    // Lists the rows of `documents` whose `id` is one of `ids`, in that order.
+    static void listDocuments(Dataset *documents, const QList<qint64> &ids);
     // The full path of the current document of `documents` under `root` ("druki\" or "dane\").
     static QString documentPath(const QString &programFolder, const QString &root,
                                 const Dataset *documents);
+    // The full path of the document of folder `patch` and name `nazwa` under `root`.
+    static QString documentPath(const QString &programFolder, const QString &root,
+                                const QVariant &patch, const QVariant &nazwa);
+
+    // The three document bases as the search dialog searches them in their text.
+    ContentSearch *contentSearch() const { return m_contentSearch.get(); }
+    // Opens a document the search dialog found, and makes it the current row of its list when
+    // that list is shown and holds it.
+    void openFound(const ContentSearch::Result &found);
 
 private:
     void buildPage0(QWidget *page);
@@ -70,7 +84,10 @@ private:
     void filterBySelectedNode(QTreeWidget *tree, Dataset *documents);
     void openDocument(const QString &root, const Dataset *documents);
 
+    void reportWhenEmpty(const Dataset *documents);
+
     std::function<void(int)> m_showPage;
     QString m_programFolder;
     DocumentOpener *m_opener;
+    std::unique_ptr<ContentSearch> m_contentSearch;
 };

@@ -2,21 +2,87 @@
 
 #include "ui/Command.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 
 Tszukajdok *szukajdok = nullptr;
 
+namespace {
+
+constexpr int listedResults = 50;
+const QSize plainSize(536, 185);
+const QSize listSize(536, 470);
+constexpr int htmlRole = Qt::UserRole + 1;
+
+// Draws an item's rich text: the document's name, and below it the words around the match.
+class ResultDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+
+        QTextDocument text;
+        layOut(text, option, index);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = option.palette;
+        if (option.state & QStyle::State_Selected)
+            context.palette.setColor(QPalette::Text,
+                                     option.palette.color(QPalette::HighlightedText));
+        painter->save();
+        painter->translate(option.rect.topLeft());
+        painter->setClipRect(option.rect.translated(-option.rect.topLeft()));
+        text.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QTextDocument text;
+        layOut(text, option, index);
+        return {option.rect.width(), int(text.size().height())};
+    }
+
+private:
+    static void layOut(QTextDocument &text, const QStyleOptionViewItem &option,
+                       const QModelIndex &index) {
+        text.setDefaultFont(option.font);
+        text.setHtml(index.data(htmlRole).toString());
+    }
+};
+
+QString resultHtml(const ContentIndex::Hit &hit) {
+    return hit.nazwa.toHtmlEscaped() + QStringLiteral("<br><span style=\"color:gray\">") +
+           (hit.snippet.isEmpty() ? QStringLiteral("&nbsp;") : hit.snippet) +
+           QStringLiteral("</span>");
+}
+
+} // namespace
+
 Tszukajdok::Tszukajdok(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_model(new QStandardItemModel(this)) {
     setObjectName(QStringLiteral("szukajdok"));
     setWindowTitle(QStringLiteral("Wyszukiwarka dokumentów"));
-    setFixedSize(536, 185);
+    setFixedSize(plainSize);
     QFont dialogFont = font();
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         dialogFont.setFamily(QStringLiteral("Tahoma"));
@@ -45,19 +111,120 @@ Tszukajdok::Tszukajdok(QWidget *parent)
     connect(AdvGlowButton2, &QPushButton::clicked, this,
             [this] { Command::run([this] { AdvGlowButton2Click(); }); });
 
+    CheckBox1 = new QCheckBox(QStringLiteral("Szukaj także w treści dokumentów"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setAccessibleName(CheckBox1->text());
+    CheckBox1->move(64, 88);
+    CheckBox1->adjustSize();
+
+    ListBox1 = new QListView(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Znalezione dokumenty"));
+    ListBox1->setGeometry(16, 172, 504, 262);
+    ListBox1->setModel(m_model);
+    ListBox1->setItemDelegate(new ResultDelegate(ListBox1));
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every item is two lines, the name and the words around the match, cut at the list's edge;
+    // one item's size then serves for all.
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->hide();
+    connect(ListBox1, &QListView::activated, this, [this](const QModelIndex &index) {
+        Command::run([this, row = index.row()] { openResult(row); });
+    });
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAccessibleName(QStringLiteral("Stan indeksu treści"));
+    Label2->setGeometry(16, 440, 504, 20);
+    Label2->hide();
+
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        Command::run([this, on] {
+            showList(on);
+            if (on)
+                checkIndexes();
+            refresh();
+        });
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        if (searchesContent())
+            Command::run([this] { refresh(); });
+    });
+
     setTabOrder(Edit1, AdvGlowButton2);
+    setTabOrder(AdvGlowButton2, CheckBox1);
+    setTabOrder(CheckBox1, ListBox1);
 }
 
 void Tszukajdok::AdvGlowButton2Click() {
     accept();
 }
 
+void Tszukajdok::setContentSearch(ContentSearch *search, Opener open) {
+    m_search = search;
+    m_open = std::move(open);
+}
+
+bool Tszukajdok::searchesContent() const {
+    return CheckBox1->isChecked();
+}
+
+void Tszukajdok::openResult(int row) {
+    if (row >= 0 && row < int(m_results.size()) && m_open)
+        m_open(m_results[size_t(row)]);
+}
+
+void Tszukajdok::showList(bool on) {
+    setFixedSize(on ? listSize : plainSize);
+    ListBox1->setVisible(on);
+    Label2->setVisible(on && !Label2->text().isEmpty());
+}
+
+void Tszukajdok::checkIndexes() {
+    if (!m_search)
+        return;
+    m_search->checkIndexes();
+    Label2->setText(m_search->notice());
+    Label2->setVisible(searchesContent() && !Label2->text().isEmpty());
+}
+
+void Tszukajdok::refresh() {
+    m_results.clear();
+    if (m_search && searchesContent())
+        m_results = m_search->find(Edit1->text(), listedResults);
+    m_model->clear();
+    for (const ContentSearch::Result &result : m_results) {
+        auto *item = new QStandardItem(result.hit.nazwa);
+        item->setData(resultHtml(result.hit), htmlRole);
+        item->setEditable(false);
+        m_model->appendRow(item);
+    }
+    if (!m_results.empty())
+        ListBox1->setCurrentIndex(m_model->index(0, 0));
+}
+
 void Tszukajdok::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // The list opens its own current item and passes the key on.
+        if (searchesContent() && !ListBox1->hasFocus())
+            Command::run([this] { openResult(ListBox1->currentIndex().row()); });
         event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The arrows move through the list while the text box keeps the focus.
+        if (searchesContent() && !ListBox1->hasFocus()) {
+            QApplication::sendEvent(ListBox1, event);
+            return;
+        }
+        QDialog::keyPressEvent(event);
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -67,6 +234,8 @@ void Tszukajdok::keyPressEvent(QKeyEvent *event) {
 void Tszukajdok::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     Edit1->setFocus();
+    if (searchesContent())
+        Command::run([this] { checkIndexes(); });
     if (const QScreen *where = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(where->availableGeometry().center());

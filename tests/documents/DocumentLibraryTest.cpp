@@ -1,11 +1,17 @@
 #include "DocumentFixture.h"
 
+#include "data/Connection.h"
 #include "documents/CategoryTree.h"
+#include "documents/ContentIndex.h"
 #include "documents/DocumentOpener.h"
 #include "ui/DbGrid.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSplitter>
@@ -33,6 +39,8 @@ private slots:
     void doubleClickOpensDocument();
     void openerFailureIsReported_data();
     void openerFailureIsReported();
+    void foundInTextOpensWhereListed_data();
+    void foundInTextOpensWhereListed();
     void nullValueCannotBeOpened_data();
     void nullValueCannotBeOpened();
     void pathLeavingTheBaseIsNotOpened_data();
@@ -357,6 +365,84 @@ void DocumentLibraryTest::doubleClickOpensDocument() {
     doubleClick(grid->horizontalHeader()->viewport(), QPoint(20, 5));
     QTRY_COMPARE(opened(), QStringList{path});
     QCOMPARE(grid->dataset()->currentRow(), row);
+}
+
+void DocumentLibraryTest::foundInTextOpensWhereListed_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("instructions"); // whose list shows it
+    QTest::addColumn<int>("currentRow");    // the list's current row afterwards
+
+    QTest::newRow("main base on page 0")
+        << 0 << QStringLiteral("ZADANIE")
+        << QStringLiteral("druki/Kadry/Urlopy/Wniosek urlopowy.rtf") << false << 1;
+    QTest::newRow("instruction base on page 5")
+        << 5 << QStringLiteral("proszkow")
+        << QStringLiteral("dane/Instrukcje BHP i PPOŻ/Gaśnice.rtf") << true << 1;
+    QTest::newRow("main base behind page 5")
+        << 5 << QStringLiteral("zadanie")
+        << QStringLiteral("druki/Kadry/Urlopy/Wniosek urlopowy.rtf") << false << 0;
+}
+
+// Enter on a document found by its text opens it, and its list, where shown, makes it current;
+// the dialog stays open.
+void DocumentLibraryTest::foundInTextOpensWhereListed() {
+    QFETCH(int, page);
+    QFETCH(QString, text);
+    QFETCH(QString, tail);
+    QFETCH(bool, instructions);
+    QFETCH(int, currentRow);
+    fixture::Documents documents;
+    const QDir folder(documents.folder.path());
+    const auto source = [&](const QString &path, const char *content) {
+        folder.mkpath(QFileInfo(folder.filePath(path)).path());
+        QFile file(folder.filePath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    source(QStringLiteral("zrodla/druki/Kadry/Urlopy/Wniosek urlopowy.txt"),
+           "Proszę o urlop na żądanie.");
+    source(QStringLiteral("zrodla/dane/Instrukcje BHP i PPOŻ/Gaśnice.txt"),
+           "Gaśnicę proszkową kieruj u podstawy ognia.");
+    ContentIndex::build(dm->ZConnection1->handle(),
+                        folder.filePath(QStringLiteral("zrodla/druki")));
+    ContentIndex::build(dm->ZConnection3->handle(), folder.filePath(QStringLiteral("zrodla/dane")));
+
+    DocumentLibrary &library = *documents.library;
+    DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("kadry"));
+    library.AdvToolBarButton3Click();
+    documents.host.setCurrentIndex(page);
+    forgetOpened();
+
+    Dataset *list = instructions ? dm->qkompdinst : dm->qdok;
+    int current = -1;
+    QString notice = QStringLiteral("?");
+    whenModal([&](QWidget *) {
+        szukajdok->CheckBox1->click();
+        notice = szukajdok->Label2->text();
+        QTest::keyClicks(szukajdok->Edit1, text);
+        // Enter in the text box, or in the list after an arrow key there.
+        if (page == 5 && !instructions) {
+            szukajdok->ListBox1->setFocus();
+            QTest::keyClick(szukajdok->ListBox1, Qt::Key_Down);
+            QTest::keyClick(szukajdok->ListBox1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(szukajdok->Edit1, Qt::Key_Return);
+        }
+        QTRY_COMPARE(opened(), QStringList{documents.folder.path() + u'/' + tail});
+        QTest::qWait(200);
+        QCOMPARE(opened().size(), 1);
+        current = list->currentRow();
+        QVERIFY(szukajdok->isVisible());
+        szukajdok->close();
+    });
+    // Closing the dialog lists the main base's finds; the instruction base's leave it empty.
+    if (instructions)
+        whenMessageBox([](QMessageBox *box) { box->close(); });
+    library.AdvToolBarButton2Click();
+    QCOMPARE(notice, QString());
+    QCOMPARE(current, currentRow);
 }
 
 void DocumentLibraryTest::openerFailureIsReported_data() {

@@ -2,8 +2,10 @@
 
 #include "ui/DbGrid.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,6 +22,8 @@ private slots:
     void search_data();
     void search();
     void emptyTextBeforeEachShowing();
+    void contentCheckBoxGrowsTheDialog();
+    void withoutIndexesNamesAreSearchedFolded();
 };
 
 void SearchDialogTest::layout() {
@@ -128,6 +132,65 @@ void SearchDialogTest::emptyTextBeforeEachShowing() {
     documents.library->AdvToolBarButton2Click();
     QCOMPARE(shown, QString());
     QCOMPARE(ids(dm->qdok), QList<int>{1});
+}
+
+void SearchDialogTest::contentCheckBoxGrowsTheDialog() {
+    Tszukajdok dialog;
+    QCOMPARE(dialog.CheckBox1->text(), QStringLiteral("Szukaj także w treści dokumentów"));
+    QCOMPARE(dialog.CheckBox1->accessibleName(), dialog.CheckBox1->text());
+    QVERIFY(!dialog.CheckBox1->isChecked());
+    dialog.show();
+    QVERIFY(!dialog.ListBox1->isVisible());
+    QVERIFY(dialog.CheckBox1->geometry().bottom() < dialog.AdvGlowButton2->y());
+
+    dialog.CheckBox1->click();
+    QVERIFY(dialog.ListBox1->isVisible());
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(dialog.height() > 185);
+    QVERIFY(dialog.ListBox1->geometry().top() > dialog.AdvGlowButton2->geometry().bottom());
+    QVERIFY(dialog.rect().contains(dialog.Label2->geometry()));
+
+    dialog.CheckBox1->click();
+    QCOMPARE(dialog.size(), QSize(536, 185));
+    QVERIFY(!dialog.ListBox1->isVisible());
+    QCOMPARE(dialog.Edit1->nextInFocusChain(), dialog.AdvGlowButton2);
+}
+
+// Bases without a full-text index: the list finds names with Polish letters folded, in both
+// bases, says so in one line, and "Szukaj" lists the main base's finds. The check box stays on
+// for the next search.
+void SearchDialogTest::withoutIndexesNamesAreSearchedFolded() {
+    fixture::Documents documents;
+    DocumentLibrary &library = *documents.library;
+    QStringList listed;
+    QString notice;
+    whenModal([&](QWidget *) {
+        szukajdok->CheckBox1->click();
+        QTest::keyClicks(szukajdok->Edit1, QStringLiteral("ZOLW"));
+        for (const ContentSearch::Result &result : szukajdok->results())
+            listed << result.hit.nazwa;
+        notice = szukajdok->Label2->isVisible() ? szukajdok->Label2->text() : QString();
+        QTest::mouseClick(szukajdok->AdvGlowButton2, Qt::LeftButton);
+    });
+    library.AdvToolBarButton2Click();
+    QCOMPARE(listed, QStringList{QStringLiteral("żółw.rtf")});
+    QCOMPARE(notice, QStringLiteral("Baza dokumentów, Dokumenty BHP: brak aktualnego indeksu "
+                                    "treści, szukam tylko w nazwach dokumentów."));
+    QCOMPARE(ids(dm->qdok), QList<int>{6});
+    QCOMPARE(documents.host.currentIndex(), 0);
+
+    whenModal([&](QWidget *) {
+        QVERIFY(szukajdok->CheckBox1->isChecked());
+        QTest::keyClicks(szukajdok->Edit1, QStringLiteral("gasnic"));
+        listed.clear();
+        for (const ContentSearch::Result &result : szukajdok->results())
+            listed << result.hit.nazwa;
+        whenMessageBox([](QMessageBox *box) { box->close(); });
+        QTest::mouseClick(szukajdok->AdvGlowButton2, Qt::LeftButton);
+    });
+    library.AdvToolBarButton2Click();
+    QCOMPARE(listed, QStringList{QStringLiteral("Gaśnice.rtf")});
+    QCOMPARE(ids(dm->qdok), QList<int>{});
 }
 
 QTEST_MAIN(SearchDialogTest)

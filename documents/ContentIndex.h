@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct sqlite3;
+
+// The full-text index of a document base, kept in the base's own file beside `dokumenty`:
+// `tresc` (full-text, the folded name and text of each document under the document's `id`) and
+// `tresc_zrodla` (each indexed document's `nazwa` and `patch` as they were when the index was
+// made, and its text as written, from which the result lines are cut). The build makes it from
+// the documents' plain-text sources; the program only reads it.
+namespace ContentIndex {
+
+enum class State { Ready, Missing, Stale };
+
+struct Hit {
+    qint64 id = 0;
+    QString nazwa;
+    QString patch;
+    // A few words of the text around the first match, the matched words in <b>, escaped for
+    // rich text; empty when only the name matched.
+    QString snippet;
+    // bm25: the smaller, the better.
+    double score = 0;
+};
+
+// Replaces the index of the base at `db` with one made from the sources below `sourceRoot`: the
+// text of a document is the file of its folder and name with ".txt" in place of its
+// extension, read as UTF-8; a document without such a file is indexed by its name alone.
+// Throws DbError.
+void build(sqlite3 *db, const QString &sourceRoot);
+
+// Whether the base has an index made from the rows it holds now: Missing without one, Stale
+// when a document was added, removed or renamed since.
+State state(sqlite3 *db);
+
+// The documents whose folded name or text holds a word beginning with each of `words` (all of
+// them), best first, at most `limit`; a match in the name weighs far more than one in the text.
+// Throws DbError.
+std::vector<Hit> search(sqlite3 *db, const QStringList &words, int limit);
+
+// The same without an index: the documents whose folded name holds a word beginning with each
+// of `words`, in name order.
+std::vector<Hit> searchNames(sqlite3 *db, const QStringList &words, int limit);
+
+// Whether every one of `words` begins some word of `text` after folding.
+bool matchesAll(const QString &text, const QStringList &words);
+
+// A few words of `text` around its first word that begins with one of `words`, every such
+// word in <b>; empty when none does.
+QString snippet(const QString &text, const QStringList &words);
+
+} // namespace ContentIndex

@@ -1,0 +1,59 @@
+#include "documents/ContentSearch.h"
+
+#include "data/Connection.h"
+#include "documents/PolishFold.h"
+
+#include <algorithm>
+
+ContentSearch::ContentSearch(std::vector<Base> bases)
+    : m_bases(std::move(bases))
+    , m_indexed(m_bases.size(), false) {}
+
+void ContentSearch::checkIndexes() {
+    for (size_t i = 0; i < m_bases.size(); ++i) {
+        const Connection *connection = m_bases[i].connection;
+        m_indexed[i] = connection->isConnected() &&
+                       ContentIndex::state(connection->handle()) == ContentIndex::State::Ready;
+    }
+}
+
+QString ContentSearch::notice() const {
+    QStringList titles;
+    for (size_t i = 0; i < m_bases.size(); ++i) {
+        if (m_bases[i].connection->isConnected() && !m_indexed[i])
+            titles << m_bases[i].title;
+    }
+    if (titles.isEmpty())
+        return QString();
+    return QStringLiteral("%1: brak aktualnego indeksu treści, szukam tylko w nazwach dokumentów.")
+        .arg(titles.join(QStringLiteral(", ")));
+}
+
+std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int limit) const {
+    const QStringList words = searchWords(text);
+    struct Ranked {
+        bool inName;
+        Result result;
+    };
+    std::vector<Ranked> ranked;
+    for (size_t i = 0; i < m_bases.size(); ++i) {
+        const Connection *connection = m_bases[i].connection;
+        if (!connection->isConnected())
+            continue;
+        const std::vector<ContentIndex::Hit> hits =
+            m_indexed[i] ? ContentIndex::search(connection->handle(), words, limit)
+                         : ContentIndex::searchNames(connection->handle(), words, limit);
+        for (const ContentIndex::Hit &hit : hits)
+            ranked.push_back(
+                {!m_indexed[i] || ContentIndex::matchesAll(hit.nazwa, words), {int(i), hit}});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        if (a.inName != b.inName)
+            return a.inName;
+        return a.result.hit.score < b.result.hit.score;
+    });
+    std::vector<Result> results;
+    for (size_t i = 0; i < ranked.size() && int(i) < limit; ++i)
+        results.push_back(ranked[i].result);
+    return results;
+}
