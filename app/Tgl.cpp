@@ -8,6 +8,7 @@
 #include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
+#include "ui/EdgeResizer.h"
 #include "ui/Ribbon.h"
 #include "web/WebPage.h"
 
@@ -34,6 +35,7 @@ Tgl::Tgl(QWidget *parent)
         windowFont.setFamily(QStringLiteral("Tahoma"));
     windowFont.setPointSize(8);
     setFont(windowFont);
+    new EdgeResizer(this);
 
     AdvToolBarPager1->setObjectName(QStringLiteral("AdvToolBarPager1"));
     buildRibbon(AdvToolBarPager1, this);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class DocumentOpener;
 class FileListBox;
 class QPushButton;
 class QTabWidget;
@@ -25,8 +26,11 @@ public:
     void showFolder(const QString &folder, bool create);
     QString folder() const { return m_folder; }
 
-    // Qt's own file dialog unless replaced.
+    // Qt's own file dialog unless replaced; it starts in startFolder().
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Where the files to copy in are looked for first: the user's documents folder, or the home
+    // folder where there is none.
+    static QString startFolder();
 
     QTabWidget *PageControlRodo;
     QWidget *TabSheetRodo;
@@ -41,4 +45,5 @@ public:
 private:
     QString m_folder;
     FileChooser m_chooseFile;
+    DocumentOpener *m_opener;
 };

@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 
 #if WITH_WEBENGINE
+#include <QOpenGLWidget>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -28,6 +29,14 @@ BrowserView::BrowserView(QWidget *parent)
     m_stack->addWidget(m_note);
     if (!m_problem.isEmpty())
         showMessage(m_problem);
+#if WITH_WEBENGINE
+    // The engine's view draws through a graphics surface of the window. A window that learns of
+    // such a child only once it is on screen is made again with that surface, and the window
+    // manager no longer keeps it maximised; a child of that kind made here, before the first
+    // showing, has the window made with the surface from the start.
+    if (hasBrowser())
+        QOpenGLWidget(this).hide();
+#endif
 }
 
 QString BrowserView::message() const {

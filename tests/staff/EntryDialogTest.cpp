@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include <time.h>
 
@@ -472,8 +473,8 @@ void EntryDialogTest::removeAndEditOnLists() {
     }
 }
 
-// Esc and the window's close leave a record dialog open on its pending record: only "Ok" and
-// "Anuluj" end it.
+// Esc and a close asked by the program leave a record dialog open on its pending record; the
+// window manager's close box, where one is drawn, acts as "Anuluj".
 void EntryDialogTest::onlyOkAndAnulujEndDialog_data() {
     QTest::addColumn<int>("dialog");
     QTest::newRow("Pracownik") << 0;
@@ -500,7 +501,7 @@ void EntryDialogTest::onlyOkAndAnulujEndDialog() {
         closed = modal->close();
         openAfterClose = modal->isVisible();
         state = datasets[dialog]->state();
-        dialogs[dialog]->btnAnuluj->click();
+        modal->windowHandle()->close();
     });
     adds[dialog]->click();
     QVERIFY(openAfterEsc);
@@ -508,6 +509,7 @@ void EntryDialogTest::onlyOkAndAnulujEndDialog() {
     QVERIFY(openAfterClose);
     QCOMPARE(state, Dataset::State::Inserting);
     QVERIFY(!dialogs[dialog]->isVisible());
+    QCOMPARE(datasets[dialog]->state(), Dataset::State::Browsing);
     QCOMPARE(s.transactions(), 0);
 }
 
