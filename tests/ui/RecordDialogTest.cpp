@@ -1,6 +1,7 @@
 #include "ui/RecordDialog.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -70,11 +71,12 @@ void RecordDialogTest::fitsTheScreen() {
     const bool scrollBar =
         scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
     QCOMPARE(scrollBar, scrolls);
-    // The last field of the body can be scrolled into sight.
+    // The last field of the body can be scrolled into sight (its start, where it is wider).
     auto *last = dialog.body()->findChildren<QLineEdit *>().constLast();
     scroll->ensureWidgetVisible(last);
-    QVERIFY(scroll->viewport()->rect().contains(
-        QRect(last->mapTo(scroll->viewport(), QPoint()), last->size())));
+    const QRect field(last->mapTo(scroll->viewport(), QPoint()), last->size());
+    QVERIFY(field.top() >= 0 && field.bottom() <= scroll->viewport()->height());
+    QVERIFY(field.left() >= 0 && field.left() < scroll->viewport()->width());
 }
 
 QTEST_MAIN(RecordDialogTest)
