@@ -12,19 +12,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-void preferPolishSystemLocale() {
-    const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
-    const QByteArray was = qgetenv("LC_ALL");
-    // LC_ALL outranks every other locale variable; read now, the system locale keeps what it
-    // read for the rest of the run.
-    qputenv("LC_ALL", "pl_PL.UTF-8");
-    QLocale::system();
-    if (wasSet)
-        qputenv("LC_ALL", was);
-    else
-        qunsetenv("LC_ALL");
-}
-
 void prepareApplication(const QString &programFolder) {
     // Not the application's display name: the desktop would append it to every window's title.
     Command::setTitle(QStringLiteral("Kompendor BHP 2019"));

@@ -6,12 +6,6 @@
 
 class QTranslator;
 
-// Runs before the application object exists: Qt's windows that format by the system's locale
-// (the file dialog's dates and file sizes) format in Polish whatever the desktop's locale. The
-// environment is read once and then given back as it was, so the programs this one starts
-// (the text editor, the calculator) keep the user's own.
-void preferPolishSystemLocale();
-
 // What the program sets up before it makes its first window, whatever the desktop's language:
 // the icon of its windows, the title of its message boxes, the Polish locale for dates, numbers and
 // the calendar pop-ups, and Qt's own texts (context menus, standard buttons, Qt's dialogs) in

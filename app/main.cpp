@@ -30,7 +30,6 @@ template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *
 
 int main(int argc, char **argv) {
     WebEngine::prepareProcess();
-    preferPolishSystemLocale();
     QApplication application(argc, argv);
     prepareApplication(QCoreApplication::applicationDirPath());
     // The user's data location is named after the program; the desktop entry after its id.

@@ -4,10 +4,10 @@
 #include "documents/DocumentOpener.h"
 #include "ui/Command.h"
 #include "ui/CommandBar.h"
+#include "ui/FileDialog.h"
 #include "ui/FileListBox.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -17,8 +17,7 @@
 namespace {
 
 QString chooseWithQtDialog(QWidget *parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), DocumentFolderPanel::startFolder(),
-                                        QString(), nullptr, QFileDialog::DontUseNativeDialog);
+    return FileDialog::openFileName(parent, QString(), DocumentFolderPanel::startFolder());
 }
 
 } // namespace

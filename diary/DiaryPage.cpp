@@ -12,10 +12,10 @@
 #include "staff/Clock.h"
 #include "ui/Command.h"
 #include "ui/CommandBar.h"
+#include "ui/FileDialog.h"
 #include "ui/ShowMessage.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -79,8 +79,8 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
                                   [this] { btnEksportClick(); });
 
     chooseCsvFile = [page](const QString &suggested) {
-        return QFileDialog::getSaveFileName(page, QStringLiteral("Eksport CSV"), suggested,
-                                            QStringLiteral("Pliki CSV (*.csv)"));
+        return FileDialog::saveFileName(page, QStringLiteral("Eksport CSV"), suggested,
+                                        QStringLiteral("Pliki CSV (*.csv)"));
     };
     showPrintPreview = [page](QPrinter *printer, const Painter &paint) {
         QPrintPreviewDialog preview(printer, page);

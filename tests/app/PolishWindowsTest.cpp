@@ -12,10 +12,10 @@
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
 #include "ui/DbMemo.h"
+#include "ui/FileDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +202,9 @@ void PolishWindowsTest::windows() {
         dialog.show();
         texts = textsOf(&dialog);
         dialog.hide();
+        // Texts that Qt's own catalogue lacks.
+        for (const QString &text : {QStringLiteral("Strony"), QStringLiteral("Druk dwustronny")})
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
     } else if (name == QStringLiteral("page setup")) {
         QPrinter printer;
         QPageSetupDialog dialog(&printer, window);
@@ -228,11 +231,11 @@ void PolishWindowsTest::fileDialog() {
     QFile file(folder.filePath(QStringLiteral("umowa.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(89, 'x'));
-    file.close();
+    file.flush();
     QVERIFY(file.setFileTime(QDateTime(QDate(2019, 12, 24), QTime(10, 30)),
                              QFileDevice::FileModificationTime));
-    QFileDialog dialog(m_shell->window(), QString(), folder.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    file.close();
+    FileDialog dialog(m_shell->window(), QString(), folder.path());
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -240,6 +243,7 @@ void PolishWindowsTest::fileDialog() {
     QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
     const QStringList texts = textsOf(&dialog);
     QVERIFY2(texts.contains(QStringLiteral("24.12.2019 10:30")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("89 bajty")), qPrintable(texts.join(u'|')));
     const QStringList english = englishIn(texts);
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));
 }
@@ -262,7 +266,6 @@ void PolishWindowsTest::printPreview() {
 }
 
 int main(int argc, char **argv) {
-    preferPolishSystemLocale();
     QApplication application(argc, argv);
     prepareApplication(QStringLiteral(STAGE_DIR));
     PolishWindowsTest test;

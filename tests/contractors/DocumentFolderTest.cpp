@@ -342,7 +342,8 @@ void DocumentFolderTest::addStartsInTheDocumentsFolder() {
     QString shown;
     ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [&shown](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        shown = dialog ? dialog->directory().absolutePath() : modal->metaObject()->className();
+        QVERIFY(dialog);
+        shown = dialog->directory().absolutePath();
         dialog->reject();
     });
     panel.btnDodajRodo->click();

@@ -5,6 +5,7 @@
 #include "tests/staff/StaffFixture.h"
 #include "ui/DbEdit.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
