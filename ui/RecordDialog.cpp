@@ -73,7 +73,7 @@ void RecordDialog::reject() {}
 // pending in the dialog is cancelled, never left open.
 void RecordDialog::closeEvent(QCloseEvent *event) {
     event->ignore();
-    if (event->spontaneous() && isVisible())
+    if (isVisible())
         btnAnuluj->click();
 }
 
