@@ -1,8 +1,8 @@
 #include "documents/Tszukajdok.h"
 
 #include "ui/Command.h"
+#include "ui/Fonts.h"
 
-#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +18,7 @@ Tszukajdok::Tszukajdok(QWidget *parent)
     setWindowTitle(QStringLiteral("Wyszukiwarka dokumentów"));
     setFixedSize(536, 185);
     QFont dialogFont = font();
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    if (hasFontFamily(QStringLiteral("Tahoma")))
         dialogFont.setFamily(QStringLiteral("Tahoma"));
     dialogFont.setPointSize(8);
     setFont(dialogFont);

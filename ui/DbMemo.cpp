@@ -2,6 +2,7 @@
 
 #include "ui/Command.h"
 #include "ui/FieldLink.h"
+#include "ui/Fonts.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -14,7 +15,7 @@ namespace {
 
 QFont memoFont() {
     const QString courier = QStringLiteral("Courier New");
-    if (QFontDatabase::families().contains(courier)) {
+    if (hasFontFamily(courier)) {
         QFont font(courier);
         font.setStyleHint(QFont::TypeWriter);
         return font;
