@@ -30,7 +30,8 @@ public:
     // False when the program must end at once and leave the files alone: another program works
     // on them, or the data folder cannot be made.
     bool prepare();
-    // The files that failed their check at start; they are neither upgraded nor copied.
+    // The files that failed their check at start (damaged, or holding nothing of the
+    // program's); they are neither upgraded nor copied.
     const QStringList &damaged() const { return m_damaged; }
 
     // Starts the day's backup copies of the sound files; they are made from the event loop.
@@ -47,4 +48,6 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     std::unique_ptr<DailyBackup> m_backup;
     QStringList m_damaged;
+    // The files missing at start: the opening of their datasets makes them empty and says so.
+    QStringList m_missing;
 };

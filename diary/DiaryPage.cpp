@@ -31,6 +31,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QLocale &polish() {
@@ -104,15 +106,15 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     listDzien->setObjectName(QStringLiteral("listDzien"));
     listTerminy->setObjectName(QStringLiteral("listTerminy"));
     spinRok->setObjectName(QStringLiteral("spinRok"));
-    spinRok->setRange(1900, 2200);
+    spinRok->setRange(Holidays::kFirstYear, Holidays::kLastYear);
     tableRok->setObjectName(QStringLiteral("tableRok"));
     tableRok->setHorizontalHeaderLabels(
         {QStringLiteral("Pracownik"), QStringLiteral("Urlop (dni)"), QStringLiteral("Wykorzystano"),
          QStringLiteral("Pozostało (wyliczone)"), QStringLiteral("Pozostało (wpisane)"),
          QStringLiteral("L4 w roku")});
     tableRok->horizontalHeaderItem(5)->setToolTip(
-        QStringLiteral("Dni zwolnienia lekarskiego w roku; pracodawca płaci za 33 dni, a od roku, "
-                       "w którym pracownik kończy 50 lat, za 14 dni"));
+        QStringLiteral("Dni zwolnienia lekarskiego w roku; pracodawca płaci za 33 dni, a od roku "
+                       "następującego po roku, w którym pracownik skończył 50 lat, za 14 dni"));
     tableRok->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableRok->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tableRok->verticalHeader()->hide();
@@ -232,7 +234,10 @@ void DiaryPage::refresh() {
 }
 
 void DiaryPage::showMonth(const QDate &first) {
-    const QDate start = first.addDays(1 - first.day());
+    // The diary's months are those of the years the holiday list covers.
+    const QDate start =
+        std::clamp(first.addDays(1 - first.day()), QDate(Holidays::kFirstYear, 1, 1),
+                   QDate(Holidays::kLastYear, 12, 1));
     monthView->setMonth(start, {}, Clock::currentDate());
     readMonth();
 }
@@ -272,40 +277,53 @@ void DiaryPage::readUpcoming() {
 }
 
 void DiaryPage::readYear() {
-    const QList<DiaryReader::YearRow> rows = m_reader->yearSummary(spinRok->value());
+    const int year = spinRok->value();
+    const QList<DiaryReader::YearRow> rows = m_reader->yearSummary(year);
     tableRok->setRowCount(static_cast<int>(rows.size()));
     const auto number = [](const QVariant &value) {
         return value.isNull() || !value.isValid() ? QString() : QString::number(value.toInt());
     };
     for (int row = 0; row < rows.size(); ++row) {
         const DiaryReader::YearRow &line = rows[row];
-        const QStringList cells = {line.person,
-                                   number(line.entitlement),
-                                   QString::number(line.leaveUsed),
-                                   number(line.computedRemainder()),
-                                   number(line.typedRemainder),
-                                   QStringLiteral("%1 / 33").arg(line.sickDays)};
+        const QStringList cells = {
+            line.person,
+            number(line.entitlement),
+            QString::number(line.leaveUsed),
+            number(line.computedRemainder()),
+            number(line.typedRemainder),
+            QStringLiteral("%1 / %2").arg(line.sickDays).arg(line.sickPayDays)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             if (column > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tableRok->setItem(row, column, item);
         }
-        if (line.sickDays > 33)
-            tableRok->item(row, 5)->setForeground(QColor(0xc0, 0, 0));
+        QTableWidgetItem *sick = tableRok->item(row, 5);
+        if (line.sickDays > line.sickPayDays)
+            sick->setForeground(QColor(0xc0, 0, 0));
+        if (!line.birthDate.isValid()) {
+            sick->setToolTip(QStringLiteral("Pracodawca płaci za %1 dni; brak daty urodzenia "
+                                            "(pracownik bez akt osobowych z datą urodzenia "
+                                            "lub numerem PESEL)")
+                                 .arg(line.sickPayDays));
+        } else {
+            sick->setToolTip(QStringLiteral("Pracodawca płaci za %1 dni; 50. urodziny w roku %2")
+                                 .arg(line.sickPayDays)
+                                 .arg(line.birthDate.year() + 50));
+        }
     }
 }
 
 void DiaryPage::showDay() {
     const QDate day = monthView->selectedDate();
     listDzien->clear();
-    const QString holiday = Holidays::nameOf(day);
+    const QString holiday = Holidays::coversYear(day.year()) ? Holidays::nameOf(day) : QString();
     if (!holiday.isEmpty())
         listDzien->addItem(QStringLiteral("Święto: ") + holiday);
     for (const DiaryEvent &event : m_monthEvents) {
         if (!event.covers(day))
             continue;
-        auto *item = new QListWidgetItem(event.describe(), listDzien);
+        auto *item = new QListWidgetItem(event.describe(day), listDzien);
         if (event.kind == DiaryEvent::Kind::Own)
             item->setData(kEntryId, event.id);
     }

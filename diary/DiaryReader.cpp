@@ -1,7 +1,9 @@
 #include "diary/DiaryReader.h"
 
 #include "data/Dataset.h"
-#include "rules/Holidays.h"
+#include "personnel/PersonnelLink.h"
+#include "rules/PolishOrder.h"
+#include "rules/SickPay.h"
 
 #include <QHash>
 
@@ -66,7 +68,7 @@ void DiaryReader::inspect() {
                           .toInt() > 0;
 }
 
-// Rows of (person, first day, last day) become absences or one-day events.
+// Rows of (person, first day, last day, text, employee) become absences or one-day events.
 void DiaryReader::readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QString &sql,
                             const QStringList &span) {
     Dataset &rows = run(sql, span);
@@ -79,10 +81,14 @@ void DiaryReader::readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QS
         event.to = dateOf(rows, row, 2);
         if (!event.from.isValid())
             continue;
-        if (!event.to.isValid() || event.to < event.from)
+        if (event.to.isValid() && event.to < event.from) {
+            event.reversed = true;
+            event.storedEnd = event.to;
+        }
+        if (!event.to.isValid() || event.reversed)
             event.to = event.from;
-        if (rows.fields().size() > 3)
-            event.text = rows.value(row, 3).toString();
+        event.text = rows.value(row, 3).toString();
+        event.employeeId = rows.value(row, 4).toLongLong();
         events.append(event);
     }
 }
@@ -119,19 +125,19 @@ const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
     // the three years before it, not the whole history.
     static const QList<SpanQuery> queries = {
         {DiaryEvent::Kind::SickLeave,
-         QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK from l4 l join pracownicy p "
-                        "on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 and "
-                        "coalesce(l.DATAZAK, l.DATAROZ) >= ?1")},
+         QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK, NULL, p.ID from l4 l join "
+                        "pracownicy p on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 "
+                        "and max(coalesce(l.DATAZAK, l.DATAROZ), l.DATAROZ) >= ?1")},
         {DiaryEvent::Kind::Leave,
-         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do from urlopy u join pracownicy p on "
-                        "p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and coalesce(u.do, u.od) "
-                        ">= ?1")},
+         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do, NULL, p.ID from urlopy u join "
+                        "pracownicy p on p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and "
+                        "max(coalesce(u.do, u.od), u.od) >= ?1")},
         {DiaryEvent::Kind::Lateness,
-         QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS from spoznienia s join "
-                        "pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
+         QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS, p.ID from spoznienia s "
+                        "join pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
         {DiaryEvent::Kind::ContractEnd,
-         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY from pracownicy "
-                        "where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2")},
+         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY, NULL, ID from "
+                        "pracownicy where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2")},
         {DiaryEvent::Kind::Own,
          QStringLiteral("select ID, DATA, GODZINA, OPIS from terminarz where DATA >= ?1 and "
                         "DATA < ?2")},
@@ -166,6 +172,7 @@ DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
         }
     }
     m_query->close();
+    markLeaveInSickLeave(events);
     std::stable_sort(events.begin(), events.end(), [](const DiaryEvent &a, const DiaryEvent &b) {
         if (a.from != b.from)
             return a.from < b.from;
@@ -179,48 +186,47 @@ DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
 QList<DiaryReader::YearRow> DiaryReader::yearSummary(int year) {
     const QDate first(year, 1, 1);
     const QDate last(year, 12, 31);
-    const QStringList span = spanParameters(first, last);
     QList<YearRow> rows;
-    QHash<qint64, qsizetype> byId;
     Dataset &staff = run(QStringLiteral("select ID, NAZWISKOIMIE, URLOP, URLOPUZAOST from "
-                                        "pracownicy order by NAZWISKOIMIE"));
+                                        "pracownicy"));
     for (int row = 0; row < staff.rowCount(); ++row) {
         YearRow line;
         line.id = staff.value(row, 0).toLongLong();
         line.person = staff.value(row, 1).toString();
         line.entitlement = staff.value(row, 2);
         line.typedRemainder = staff.value(row, 3);
-        byId.insert(line.id, rows.size());
         rows.append(line);
     }
-    // Each entry counts only with its days inside the year.
-    const auto clipped = [&](const Dataset &entries, int row, QDate *from, QDate *to) {
-        *from = dateOf(entries, row, 1);
-        *to = dateOf(entries, row, 2);
-        if (!from->isValid())
-            return false;
-        if (!to->isValid() || *to < *from)
-            *to = *from;
-        *from = std::max(*from, first);
-        *to = std::min(*to, last);
-        return byId.contains(entries.value(row, 0).toLongLong());
-    };
-    QDate from;
-    QDate to;
-    Dataset &leave = run(QStringLiteral("select IDPrac, od, do from urlopy where od >= ?3 and "
-                                        "od < ?2 and coalesce(do, od) >= ?1"),
-                         span);
-    for (int row = 0; row < leave.rowCount(); ++row)
-        if (clipped(leave, row, &from, &to))
-            rows[byId.value(leave.value(row, 0).toLongLong())].leaveUsed +=
-                Holidays::workingDays(from, to);
-    Dataset &sick = run(QStringLiteral("select IDP, DATAROZ, DATAZAK from l4 where DATAROZ >= ?3 "
-                                       "and DATAROZ < ?2 and coalesce(DATAZAK, DATAROZ) >= ?1"),
-                        span);
-    for (int row = 0; row < sick.rowCount(); ++row)
-        if (clipped(sick, row, &from, &to))
-            rows[byId.value(sick.value(row, 0).toLongLong())].sickDays +=
-                static_cast<int>(from.daysTo(to)) + 1;
+    std::stable_sort(rows.begin(), rows.end(), [](const YearRow &a, const YearRow &b) {
+        return PolishOrder::less(a.person, b.person);
+    });
+    QHash<qint64, qsizetype> byId;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        byId.insert(rows[i].id, i);
+
+    const QStringList span = spanParameters(first, last);
+    DiaryEvents absences;
+    for (const SpanQuery &query : spanQueries())
+        if (query.kind == DiaryEvent::Kind::SickLeave || query.kind == DiaryEvent::Kind::Leave)
+            readSpans(absences, query.kind, query.sql, span);
     m_query->close();
+    markLeaveInSickLeave(absences);
+    for (const DiaryEvent &absence : std::as_const(absences)) {
+        const auto found = byId.constFind(absence.employeeId);
+        if (found == byId.cend())
+            continue;
+        YearRow &line = rows[*found];
+        const int days = absence.countedDays(first, last);
+        if (absence.kind == DiaryEvent::Kind::Leave)
+            line.leaveUsed += days;
+        else
+            line.sickDays += days;
+    }
+
+    const QHash<qint64, QDate> born = PersonnelLink::birthDates(m_connection);
+    for (YearRow &line : rows) {
+        line.birthDate = born.value(line.id);
+        line.sickPayDays = SickPay::employerDays(line.birthDate, year);
+    }
     return rows;
 }

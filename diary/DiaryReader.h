@@ -27,7 +27,9 @@ public:
     bool hasBirthDates() const { return m_hasBirthDates; }
 
     // One employee's year: leave entitlement and remainder as typed, leave used in working days
-    // and sick-leave days, both counted inside the year only.
+    // (without the days inside sick leave) and sick-leave days, both counted inside the year
+    // only, and how many sick-leave days the employer pays for that year. Entries stored with
+    // their end before their start count nowhere.
     struct YearRow {
         qint64 id = 0;
         QString person;
@@ -35,13 +37,17 @@ public:
         QVariant typedRemainder;
         int leaveUsed = 0;
         int sickDays = 0;
+        QDate birthDate; // from the linked personnel file; null when unknown
+        int sickPayDays = 0;
         // Entitlement less leave used; invalid when no entitlement is typed.
         QVariant computedRemainder() const;
     };
+    // Every employee, in Polish order of names.
     QList<YearRow> yearSummary(int year);
 
-    // The queries of a span of days, each with its kind: ?1 is the first day, ?2 the day after
-    // the last (so a stored value with a time of day still falls on its day), ?3 the earliest
+    // The queries of a span of days, each with its kind and the columns person, first day, last
+    // day, text and employee (own entries: key, day, time, text): ?1 is the first day, ?2 the day
+    // after the last (so a stored value with a time of day still falls on its day), ?3 the earliest
     // first day of an absence that can reach the span.
     struct SpanQuery {
         DiaryEvent::Kind kind;

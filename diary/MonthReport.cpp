@@ -1,6 +1,7 @@
 #include "diary/MonthReport.h"
 
 #include "rules/Holidays.h"
+#include "rules/PolishOrder.h"
 
 #include <QLocale>
 
@@ -10,11 +11,17 @@ namespace {
 
 const QString kDay = QStringLiteral("dd.MM.yyyy");
 
+// A text cell as a spreadsheet reads it back: one that begins as a formula would ("=", "+",
+// "-", "@", a tab or a carriage return) gets a leading apostrophe so that it is never run, and
+// one with a separator, quote or line break is quoted.
 QString csvField(const QString &text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
     QString quoted = text;
+    if (!quoted.isEmpty() && formulaStarts.contains(quoted.front()))
+        quoted.prepend(QLatin1Char('\''));
+    if (!quoted.contains(QLatin1Char(';')) && !quoted.contains(QLatin1Char('"')) &&
+        !quoted.contains(QLatin1Char('\n')) && !quoted.contains(QLatin1Char('\r')))
+        return quoted;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
@@ -32,15 +39,15 @@ MonthReport::MonthReport(const QDate &first, const DiaryEvents &events)
         const QDate to = std::min(event.to, m_last);
         if (to < from)
             continue;
-        int days = 1;
-        if (event.kind == DiaryEvent::Kind::SickLeave)
-            days = static_cast<int>(from.daysTo(to)) + 1;
-        else if (event.kind == DiaryEvent::Kind::Leave)
-            days = Holidays::workingDays(from, to);
-        m_rows.append({event.person, event.kind, from, to, days, event.text});
+        const QString countNote = event.countNote();
+        const QString note = countNote.isEmpty() || event.text.isEmpty()
+                                 ? event.text + countNote
+                                 : event.text + QStringLiteral("; ") + countNote;
+        m_rows.append(
+            {event.person, event.kind, from, to, event.countedDays(m_first, m_last), note});
     }
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
-        const int order = QString::localeAwareCompare(a.person, b.person);
+        const int order = PolishOrder::compare(a.person, b.person);
         return order != 0 ? order < 0 : a.from < b.from;
     });
 }
@@ -48,7 +55,7 @@ MonthReport::MonthReport(const QDate &first, const DiaryEvents &events)
 QByteArray MonthReport::csv() const {
     QString text = QStringLiteral("Pracownik;Rodzaj;Od;Do;Dni;Uwagi\r\n");
     for (const Row &row : m_rows)
-        text += QStringList{csvField(row.person),      DiaryEvent::kindName(row.kind),
+        text += QStringList{csvField(row.person),      csvField(DiaryEvent::kindName(row.kind)),
                             row.from.toString(kDay),   row.to.toString(kDay),
                             QString::number(row.days), csvField(row.note)}
                     .join(QLatin1Char(';')) +
@@ -73,7 +80,7 @@ QString MonthReport::html() const {
         for (const DiaryEvent &event : m_events)
             if (event.covers(day) && !marks.contains(DiaryEvent::kindName(event.kind)))
                 marks.append(DiaryEvent::kindName(event.kind));
-        const bool free = day.dayOfWeek() > 5 || !Holidays::nameOf(day).isEmpty();
+        const bool free = !Holidays::isWorkingDay(day);
         page +=
             QStringLiteral("<td valign=\"top\"%1><b>%2</b><br/><small>%3</small></td>")
                 .arg(free ? QStringLiteral(" bgcolor=\"#f2dede\"") : QString(),

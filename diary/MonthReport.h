@@ -12,8 +12,8 @@ public:
         DiaryEvent::Kind kind;
         QDate from;
         QDate to;
-        int days; // calendar days of sick leave, working days of leave, 1 for a lateness
-        QString note;
+        int days;     // as DiaryEvent::countedDays counts them
+        QString note; // the entry's text, then what keeps days from being counted
     };
 
     // `events` as the diary read them for the month starting on `first`.

@@ -76,11 +76,13 @@ void MonthView::setMonth(const QDate &first, const DiaryEvents &events, const QD
                     marks.append(mark);
                 // The hover text stays readable: the first lines, then how many more.
                 if (lines.size() < kHoverLines)
-                    lines.append(event->describe());
+                    lines.append(event->describe(day));
             }
             if (onDay.size() > kHoverLines)
                 lines.append(QStringLiteral("… i %1 więcej").arg(onDay.size() - kHoverLines));
-            const QString holiday = Holidays::nameOf(day);
+            // The grid of December 9999 reaches into a year the holiday list does not cover.
+            const QString holiday =
+                Holidays::coversYear(day.year()) ? Holidays::nameOf(day) : QString();
             if (!holiday.isEmpty())
                 lines.prepend(holiday);
             auto *item = new QTableWidgetItem(

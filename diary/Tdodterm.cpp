@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTime>
 
 Tdodterm::Tdodterm(DataSource *source, QWidget *parent)
@@ -46,9 +47,18 @@ void Tdodterm::btnOkClick() {
         return;
     }
     const QString time = entries->fieldValue(QStringLiteral("GODZINA")).toString().trimmed();
-    if (!time.isEmpty() && !QTime::fromString(time, QStringLiteral("HH:mm")).isValid()) {
-        showMessage(QStringLiteral("Podaj godzinę w postaci GG:MM, na przykład 09:30"));
-        return;
+    if (!time.isEmpty()) {
+        // Hours are typed with or without the leading zero ("9:30") and stored with it.
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+        const QRegularExpressionMatch parts = form.match(time);
+        const QTime typed = parts.hasMatch()
+                                ? QTime(parts.captured(1).toInt(), parts.captured(2).toInt())
+                                : QTime();
+        if (!typed.isValid()) {
+            showMessage(QStringLiteral("Podaj godzinę w postaci GG:MM, na przykład 09:30"));
+            return;
+        }
+        entries->setFieldValue(QStringLiteral("GODZINA"), typed.toString(QStringLiteral("HH:mm")));
     }
     if (entries->fieldValue(QStringLiteral("OPIS")).toString().trimmed().isEmpty()) {
         showMessage(QStringLiteral("Wpisz treść wpisu"));

@@ -8,7 +8,7 @@ class DbEdit;
 
 // The dialog of one of the firm's own diary entries, bound to the current entry: a day, an
 // optional time of day and a short text. "Ok" checks the three, then posts and commits; a
-// missing day or text, or a time not in the form HH:MM, is answered with a message and the
+// missing day or text, or a time not in the form H:MM or HH:MM, is answered with a message and the
 // dialog stays open. "Anuluj" cancels and rolls back.
 class Tdodterm : public RecordDialog {
     Q_OBJECT

@@ -1,10 +1,30 @@
 #include "rules/Holidays.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Holidays {
 
+namespace {
+
+void requireYear(int year) {
+    if (!coversYear(year))
+        throw std::out_of_range(QStringLiteral("Rok %1 jest poza zakresem kalendarza świąt "
+                                               "(%2–%3)")
+                                    .arg(year)
+                                    .arg(kFirstYear)
+                                    .arg(kLastYear)
+                                    .toStdString());
+}
+
+} // namespace
+
+bool coversYear(int year) {
+    return year >= kFirstYear && year <= kLastYear;
+}
+
 QDate easterSunday(int year) {
+    requireYear(year);
     // The anonymous Gregorian algorithm.
     const int a = year % 19;
     const int b = year / 100;
@@ -24,6 +44,7 @@ QDate easterSunday(int year) {
 }
 
 QList<Holiday> ofYear(int year) {
+    requireYear(year);
     const QDate easter = easterSunday(year);
     QList<Holiday> days = {
         {QDate(year, 1, 1), QStringLiteral("Nowy Rok")},
@@ -58,12 +79,17 @@ QString nameOf(const QDate &date) {
 }
 
 bool isWorkingDay(const QDate &date) {
-    return date.isValid() && date.dayOfWeek() <= 5 && nameOf(date).isEmpty();
+    if (!date.isValid())
+        return false;
+    requireYear(date.year());
+    return date.dayOfWeek() <= 5 && nameOf(date).isEmpty();
 }
 
 int workingDays(const QDate &from, const QDate &to) {
     if (!from.isValid() || !to.isValid() || to < from)
         return 0;
+    requireYear(from.year());
+    requireYear(to.year());
     // Monday to Friday by whole weeks, then the days left over, then the holidays in between
     // that fall on one of those days.
     const qint64 span = from.daysTo(to) + 1;

@@ -5,9 +5,15 @@
 #include <QString>
 
 // Polish public holidays (days free from work by statute) and working days: Monday to Friday
-// that are not public holidays. Computed for any year of the Gregorian calendar; Epiphany counts
-// from 2011 and Christmas Eve from 2025, as the statute added them.
+// that are not public holidays. Epiphany counts from 2011 and Christmas Eve from 2025, as the
+// statute added them. The list holds from 1990 (the statute's list as it stands); a year outside
+// 1990-9999 is refused with std::out_of_range, whose message says so in Polish.
 namespace Holidays {
+
+constexpr int kFirstYear = 1990;
+constexpr int kLastYear = 9999;
+
+bool coversYear(int year);
 
 struct Holiday {
     QDate date;

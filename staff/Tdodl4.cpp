@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "staff/Clock.h"
+#include "staff/EntryPeriod.h"
 #include "ui/Command.h"
 #include "ui/DbDatePicker.h"
 #include "ui/ShowMessage.h"
@@ -91,6 +92,7 @@ void Tdodl4::editEntry() {
 }
 
 void Tdodl4::btnOkClick() {
+    requireOrderedPeriod(upperStart->date(), upperEnd->date());
     Dataset *entries = dm->ql4;
     entries->connection()->startTransaction();
     // A date picked in a lower picker is taken first, so the upper one replaces it.

@@ -2,7 +2,10 @@
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/Tdm.h"
+#include "personnel/PersonnelLink.h"
+#include "ui/DbChoiceBox.h"
 #include "ui/DbDatePicker.h"
 #include "ui/DbEdit.h"
 #include "ui/Fonts.h"
@@ -24,7 +27,8 @@ Tdodprac::Tdodprac(QWidget *parent)
     , pickerDataKoncaUmowy(new DbDatePicker(TabSheet1))
     , editUrlop(new DbEdit(TabSheet1))
     , editUrlopuZaost(new DbEdit(TabSheet1))
-    , editForma(new DbEdit(TabSheet1)) {
+    , editForma(new DbEdit(TabSheet1))
+    , comboAkta(new DbChoiceBox(TabSheet1)) {
     setFont(fontOf(QStringLiteral("Tahoma"), 11, font()));
 
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -40,6 +44,7 @@ Tdodprac::Tdodprac(QWidget *parent)
     editUrlop->setObjectName(QStringLiteral("editUrlop"));
     editUrlopuZaost->setObjectName(QStringLiteral("editUrlopuZaost"));
     editForma->setObjectName(QStringLiteral("editForma"));
+    comboAkta->setObjectName(QStringLiteral("comboAkta"));
 
     auto *grid = new QGridLayout(TabSheet1);
     grid->addWidget(addLabel(QStringLiteral("Nazwisko i imię"), editNazwiskoImie), 0, 0, 1, 2);
@@ -54,7 +59,9 @@ Tdodprac::Tdodprac(QWidget *parent)
     grid->addWidget(editUrlopuZaost, 5, 1);
     grid->addWidget(addLabel(QStringLiteral("Stanowisko"), editForma), 6, 0, 1, 2);
     grid->addWidget(editForma, 7, 0, 1, 2);
-    grid->setRowStretch(8, 1);
+    grid->addWidget(addLabel(QStringLiteral("Akta osobowe"), comboAkta), 8, 0, 1, 2);
+    grid->addWidget(comboAkta, 9, 0, 1, 2);
+    grid->setRowStretch(10, 1);
 
     editNazwiskoImie->bind(dm->dprac, QStringLiteral("NAZWISKOIMIE"));
     pickerDataZat->bind(dm->dprac, QStringLiteral("DATAZAT"));
@@ -62,6 +69,27 @@ Tdodprac::Tdodprac(QWidget *parent)
     editUrlop->bind(dm->dprac, QStringLiteral("URLOP"));
     editUrlopuZaost->bind(dm->dprac, QStringLiteral("URLOPUZAOST"));
     editForma->bind(dm->dprac, QStringLiteral("forma"));
+    comboAkta->bind(dm->dprac, QStringLiteral("IDAKTA"));
+}
+
+void Tdodprac::showEvent(QShowEvent *event) {
+    RecordDialog::showEvent(event);
+    // The personnel files may have changed since the last showing. A list that cannot be read
+    // (the file locked by another program) leaves the choice unavailable and says why, while
+    // the employee's own fields can still be saved; the stored link is kept as it is.
+    try {
+        QList<DbChoiceBox::Choice> choices;
+        for (const PersonnelLink::File &file : PersonnelLink::files(dm->Zkompd))
+            choices.append({file.id, file.caption()});
+        comboAkta->setChoices(choices);
+        comboAkta->setEnabled(true);
+        comboAkta->setToolTip(QString());
+    } catch (const DbError &error) {
+        comboAkta->setChoices({});
+        comboAkta->setEnabled(false);
+        comboAkta->setToolTip(QStringLiteral("Nie udało się odczytać listy akt osobowych: ") +
+                              error.message());
+    }
 }
 
 void Tdodprac::btnOkClick() {

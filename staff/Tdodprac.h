@@ -2,13 +2,15 @@
 
 #include "ui/RecordDialog.h"
 
+class DbChoiceBox;
 class DbDatePicker;
 class DbEdit;
 class QTabWidget;
 
 // The employee dialog: every control bound to the current employee of `qprac` through
 // `dprac`. The commands that open it start a transaction and begin an insert or an edit; "Ok"
-// posts and commits, "Anuluj" cancels and rolls back.
+// posts and commits, "Anuluj" cancels and rolls back. "Akta osobowe" links the employee to a
+// personnel file, or to none; its list is read each time the dialog is shown.
 class Tdodprac : public RecordDialog {
     Q_OBJECT
 public:
@@ -23,9 +25,13 @@ public:
     DbEdit *editUrlop;
     DbEdit *editUrlopuZaost;
     DbEdit *editForma;
+    DbChoiceBox *comboAkta;
 
     void btnOkClick() override;
     void btnAnulujClick() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern Tdodprac *dodprac;

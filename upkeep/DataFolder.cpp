@@ -43,13 +43,16 @@ const QStringList DataFolder::DatabaseNames = {
     QStringLiteral("kadrel.db")};
 
 DataFolder::DataFolder(const QString &programFolder, const QString &userFolder,
-                       const QString &installedBundle) {
+                       const QString &installedBundle, const Probe &canWrite) {
     const QDir program(programFolder);
-    const bool installed = !program.exists(DbFolder) && QDir(installedBundle).exists(DbFolder);
-    const bool dbWritable = !program.exists(DbFolder) || writable(program.filePath(DbFolder));
-    m_besideProgram = !installed && writable(programFolder) && dbWritable;
+    const bool holdsData = program.exists(DbFolder);
+    const bool installed = !holdsData && QDir(installedBundle).exists(DbFolder);
+    const bool dbWritable = !holdsData || canWrite(program.filePath(DbFolder));
+    m_besideProgram = !installed && canWrite(programFolder) && dbWritable;
     m_path = QDir::cleanPath(m_besideProgram ? programFolder : userFolder);
     m_bundle = QDir::cleanPath(installed ? installedBundle : programFolder);
+    if (holdsData && !m_besideProgram)
+        m_readOnlyProgram = QDir::cleanPath(programFolder);
 }
 
 QStringList DataFolder::databaseFiles() const {
@@ -83,8 +86,10 @@ void DataFolder::fill() const {
     const QString part = data.filePath(DbFolder + QStringLiteral(".part"));
     QDir(part).removeRecursively();
     for (const QString &name : DatabaseNames) {
-        if (bundle.exists(DbFolder + u'/' + name))
-            copyMissing(bundle.filePath(DbFolder + u'/' + name), part + u'/' + name);
+        for (const QString &file : {name, name + QStringLiteral("-journal")}) {
+            if (bundle.exists(DbFolder + u'/' + file))
+                copyMissing(bundle.filePath(DbFolder + u'/' + file), part + u'/' + file);
+        }
     }
     if (!data.rename(DbFolder + QStringLiteral(".part"), DbFolder))
         throw DbError(QStringLiteral("nie można utworzyć folderu %1").arg(data.filePath(DbFolder)));

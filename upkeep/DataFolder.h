@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Where the program's data lives: the database files (db/), the documents (druki/, dane/), the
 // contractors' folders (rodo/), the backup copies (kopie/) and the two tree files. A program
 // whose folder can be written (a build's stage folder, a copy on a USB stick) keeps everything
@@ -14,16 +16,22 @@ public:
     // The database files, in the order of the connections that open them.
     static const QStringList DatabaseNames;
 
+    // Whether a file can be made in a folder.
+    using Probe = std::function<bool(const QString &)>;
+
     // `programFolder`: the running program's folder; `userFolder`: the user's data location;
     // `installedBundle`: where an installed program's bundled files lie.
     DataFolder(const QString &programFolder, const QString &userFolder,
-               const QString &installedBundle);
+               const QString &installedBundle, const Probe &canWrite = &DataFolder::writable);
 
     // The folder of the data, without a trailing separator.
     const QString &path() const { return m_path; }
     // The folder of the bundled files that fill the user's data location.
     const QString &bundle() const { return m_bundle; }
     bool besideProgram() const { return m_besideProgram; }
+    // The program's folder when it holds data (db/) that cannot be written there, so that the
+    // data folder is the user's instead (a write-protected USB stick); else an empty text.
+    const QString &readOnlyProgram() const { return m_readOnlyProgram; }
     // Where the tree files are read: beside the program, the current directory (an empty text);
     // in the user's data location, that folder.
     QString treeFolder() const { return m_besideProgram ? QString() : m_path; }
@@ -38,7 +46,9 @@ public:
     void create() const;
     // In the user's data location, copies the bundled files that the first start has not copied
     // yet. The database files come last, as one folder, so that a first start cut short is
-    // finished by the next one and the folder holds either all of them or none.
+    // finished by the next one and the folder holds either all of them or none. A database
+    // file's journal goes with it: left by a program stopped in the middle of a change, it is
+    // what puts the file back as it was.
     void fill() const;
 
     // Whether a file can be made in the folder.
@@ -47,5 +57,6 @@ public:
 private:
     QString m_path;
     QString m_bundle;
+    QString m_readOnlyProgram;
     bool m_besideProgram = false;
 };

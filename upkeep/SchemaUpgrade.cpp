@@ -1,13 +1,14 @@
 #include "upkeep/SchemaUpgrade.h"
 
-#include "upkeep/BackupRotation.h"
 #include "data/DbError.h"
+#include "upkeep/BackupRotation.h"
 #include "upkeep/OnlineCopy.h"
 #include "upkeep/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -241,6 +242,22 @@ QString SchemaUpgrade::scriptFor(const QString &databaseFile) {
     const bool staff = QFileInfo(databaseFile).fileName() == QStringLiteral("kadrel.db");
     return readScript(staff ? QStringLiteral(":/schema/kadrel.sql")
                             : QStringLiteral(":/schema/dokumenty.sql"));
+}
+
+QStringList SchemaUpgrade::tablesFor(const QString &databaseFile) {
+    // Asked for every copy that a check weighs: each schema is made once.
+    static QHash<QString, QStringList> known;
+    const QString script = scriptFor(databaseFile);
+    auto found = known.find(script);
+    if (found == known.end()) {
+        SqliteFile target(QStringLiteral(":memory:"), SqliteFile::Mode::Create);
+        target.exec(script);
+        QStringList names;
+        for (const SchemaObject &table : objects(target, QStringLiteral("table")))
+            names << table.name;
+        found = known.insert(script, names);
+    }
+    return *found;
 }
 
 SchemaUpgrade::SchemaUpgrade(QString databaseFile, const QString &script)

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class BackupRotation;
 
@@ -20,6 +21,8 @@ public:
     // The schema that a database file follows, by its name: the staff file's or, for the
     // three document bases, the document list's.
     static QString scriptFor(const QString &databaseFile);
+    // The tables of that schema.
+    static QStringList tablesFor(const QString &databaseFile);
 
     SchemaUpgrade(QString databaseFile, const QString &script);
 

@@ -3,7 +3,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,13 @@ QString unquoted(const QString &value) {
     return value;
 }
 
+// Text of an INI file: no control characters but line ends and tabs.
+bool isText(const QString &text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t';
+    });
+}
+
 void warn(const QString &where, int line, const QString &text) {
     qWarning().noquote() << QStringLiteral("%1, wiersz %2: %3").arg(where).arg(line).arg(text);
 }
@@ -67,17 +77,35 @@ WebAddresses::WebAddresses() {
 
 WebAddresses WebAddresses::fromIniFile(const QString &path) {
     WebAddresses addresses;
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return addresses;
-    const QString where = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << QStringLiteral("%1: nie można odczytać pliku (%2); zostają adresy "
-                                               "wbudowane")
-                                    .arg(where, file.errorString());
+    const QString where = info.fileName();
+    const auto refuse = [&where](const QString &why) {
+        qWarning().noquote() << QStringLiteral("%1: %2; zostają adresy wbudowane").arg(where, why);
+    };
+    // Only a regular file is read, and not a large one: a pipe would keep the start waiting, a
+    // device would fill the memory.
+    if (!info.isFile()) {
+        refuse(QStringLiteral("nie można odczytać pliku: to nie jest zwykły plik"));
         return addresses;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(QStringLiteral("nie można odczytać pliku (%1)").arg(file.errorString()));
+        return addresses;
+    }
+    const QByteArray bytes = file.read(MaxFileSize);
+    if (bytes.size() >= MaxFileSize) {
+        refuse(QStringLiteral("plik jest większy niż %1 KB").arg(MaxFileSize / 1024));
+        return addresses;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError() || !isText(text)) {
+        refuse(QStringLiteral("plik nie jest tekstem w UTF-8"));
+        return addresses;
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
@@ -91,6 +119,12 @@ WebAddresses WebAddresses::fromIniFile(const QString &path) {
             continue;
         if (line.startsWith(u'[')) {
             inWeb = line.compare(QStringLiteral("[web]"), Qt::CaseInsensitive) == 0;
+            if (!line.endsWith(u']')) {
+                warn(where, number,
+                     QStringLiteral("nagłówek sekcji „%1” bez „]”; wiersze do następnej sekcji "
+                                    "pominięte")
+                         .arg(line));
+            }
             continue;
         }
         if (!inWeb)

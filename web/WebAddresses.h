@@ -6,15 +6,17 @@
 #include <array>
 
 // The addresses of the web page: each is built in and may be overridden by the section [web] of
-// the INI file beside the program (`kompendor.ini`), one `Key=address` line each. A value that is
+// the INI file in the data folder (`kompendor.ini`), one `Key=address` line each. A value that is
 // not a full http, https or file address is ignored with one line on standard error, and the
-// built-in address stays.
+// built-in address stays. A file that is not a regular text file in UTF-8 below `MaxFileSize`
+// is not read at all: one line on standard error, and every address stays built in.
 class WebAddresses {
 public:
     enum Key { PortalUrl, NewsUrl, LegalActsUrl, MapsUrl, TranslatorUrl, DefaultUrl, InvoicesUrl };
     static constexpr int KeyCount = InvoicesUrl + 1;
+    static constexpr qint64 MaxFileSize = 64 * 1024;
 
-    // The name of the INI file in the program folder.
+    // The name of the INI file in the data folder.
     static QString fileName();
     // The name of a key as the INI file spells it.
     static QString keyName(Key key);

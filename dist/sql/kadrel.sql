@@ -1,8 +1,10 @@
 -- Staff register, personnel files and contractors.
 -- The schema version: a file made by an older program has a lower one and is brought up to
 -- this schema when the program starts.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
+-- IDAKTA: the employee's personnel file (akta.IDA), if one is chosen; the birth date and the
+-- other personal data come from it.
 CREATE TABLE pracownicy (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     NAZWISKOIMIE VARCHAR(100),
@@ -10,7 +12,8 @@ CREATE TABLE pracownicy (
     DATAZAT DATE,
     DATAKONCAUMOWY DATE,
     URLOP INTEGER,
-    URLOPUZAOST INTEGER
+    URLOPUZAOST INTEGER,
+    IDAKTA INTEGER
 );
 CREATE INDEX pracownicy_datakoncaumowy ON pracownicy (DATAKONCAUMOWY);
 

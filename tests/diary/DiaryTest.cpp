@@ -92,7 +92,13 @@ private slots:
     void ownEntryBadInput();
     void fileWithoutDiaryTable();
     void csv();
+    void csvCellsStayData();
     void pdf();
+    void sickPayLimit();
+    void entriesNotCounted();
+    void ownEntryTime_data();
+    void ownEntryTime();
+    void yearRange();
     void readableInASmallWindow();
 };
 
@@ -349,6 +355,190 @@ void DiaryTest::readableInASmallWindow() {
     for (const char *mark : {"L4", "U", "S", "•"})
         QVERIFY(diary.diary->labelLegenda->text().contains(QString::fromUtf8(mark)));
     QVERIFY(diary.diary->labelLegenda->isVisible());
+}
+
+// A cell that a spreadsheet would run as a formula is written with a leading apostrophe, a
+// double quote is doubled inside a quoted cell, and the day count stays a number.
+void DiaryTest::csvCellsStayData() {
+    Diary diary(R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (1, '=2+3 Nowak'), (2, 'Kowal "Mały" Jan');
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (1, '2026-06-01', '2026-06-03'),
+  (2, '2026-06-20', '2026-06-18');
+INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-06-02', '2026-06-05');
+INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (1, '2026-06-10', '-1 dzień'),
+  (2, '2026-06-11', '@SUMA(A1)'), (2, '2026-06-12', char(9) || 'x'), (2, '2026-06-15', '+48');
+)sql");
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("czerwiec.csv"));
+    diary.diary->chooseCsvFile = [&](const QString &) { return path; };
+    diary.diary->btnEksport->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Nowak's leave: 2, 3 and 5 June are working days (4 June is Corpus Christi), and 2 and 3
+    // fall inside the sick leave.
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n")),
+             (QStringList{QStringLiteral("Pracownik;Rodzaj;Od;Do;Dni;Uwagi"),
+                          QStringLiteral("'=2+3 Nowak;L4;01.06.2026;03.06.2026;3;"),
+                          QStringLiteral("'=2+3 Nowak;Urlop;02.06.2026;05.06.2026;1;dni w czasie "
+                                         "L4 nie liczone jako urlop"),
+                          QStringLiteral("'=2+3 Nowak;Spóźnienie;10.06.2026;10.06.2026;1;'-1 "
+                                         "dzień"),
+                          QStringLiteral("\"Kowal \"\"Mały\"\" Jan\";Spóźnienie;11.06.2026;"
+                                         "11.06.2026;1;'@SUMA(A1)"),
+                          QStringLiteral("\"Kowal \"\"Mały\"\" Jan\";Spóźnienie;12.06.2026;"
+                                         "12.06.2026;1;'\tx"),
+                          QStringLiteral("\"Kowal \"\"Mały\"\" Jan\";Spóźnienie;15.06.2026;"
+                                         "15.06.2026;1;'+48"),
+                          QStringLiteral("\"Kowal \"\"Mały\"\" Jan\";L4;20.06.2026;20.06.2026;0;"
+                                         "data zakończenia 18.06.2026 wcześniejsza niż data "
+                                         "rozpoczęcia, nie liczone"),
+                          QString()}));
+}
+
+// The year summary shows each employee's sick days against what the employer pays for: 14 days
+// from the year after the one in which the linked personnel file says the employee turned 50,
+// otherwise 33; red only above it. Names in Polish order.
+void DiaryTest::sickPayLimit() {
+    Diary diary(R"sql(
+INSERT INTO akta (IDA, NAZWISKOIMIE, PESEL, DATAURODZ) VALUES
+  (1, 'Starszy Adam', NULL, '1975-03-10'), (2, 'Łęcka Ewa', '44051401359', NULL),
+  (3, 'Nowak Jan', NULL, '1976-02-29'), (4, 'Lis Piotr', NULL, '1940-01-01');
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, IDAKTA) VALUES
+  (1, 'Starszy Adam', 1), (2, 'Łęcka Ewa', 2), (3, 'Nowak Jan', 3), (4, 'Lis Piotr', NULL);
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
+  (1, '2026-03-01', '2026-03-15'), (2, '2026-04-01', '2026-04-14'),
+  (3, '2026-04-01', '2026-05-04'), (4, '2026-01-05', '2026-02-06');
+)sql");
+    QTableWidget *table = diary.diary->tableRok;
+    const auto column = [table](int c) {
+        QStringList cells;
+        for (int r = 0; r < table->rowCount(); ++r)
+            cells << table->item(r, c)->text();
+        return cells;
+    };
+    QCOMPARE(column(0), (QStringList{QStringLiteral("Lis Piotr"), QStringLiteral("Łęcka Ewa"),
+                                     QStringLiteral("Nowak Jan"), QStringLiteral("Starszy Adam")}));
+    QCOMPARE(column(5), (QStringList{QStringLiteral("33 / 33"), QStringLiteral("14 / 14"),
+                                     QStringLiteral("34 / 33"), QStringLiteral("15 / 14")}));
+    const QColor normal = table->item(0, 4)->foreground().color();
+    QList<bool> red;
+    for (int r = 0; r < table->rowCount(); ++r)
+        red << (table->item(r, 5)->foreground().color() != normal);
+    QCOMPARE(red, (QList<bool>{false, false, true, true}));
+    // The birth date comes from the link alone: Lis has a namesake's file of 1940 but no link.
+    QVERIFY(table->item(0, 5)->toolTip().contains(QStringLiteral("brak daty urodzenia")));
+    for (int r = 1; r < table->rowCount(); ++r)
+        QVERIFY(!table->item(r, 5)->toolTip().contains(QStringLiteral("brak daty urodzenia")));
+    QVERIFY(table->horizontalHeaderItem(5)->toolTip().contains(
+        QStringLiteral("od roku następującego")));
+
+    // In the year of his 50th birthday Starszy still had 33 days.
+    diary.diary->spinRok->setValue(2025);
+    QCOMPARE(table->item(3, 5)->text(), QStringLiteral("0 / 33"));
+}
+
+// An entry stored with its end before its start is shown on its first day, marked, and counted
+// nowhere; leave days inside the same employee's sick leave are marked and not counted as leave.
+void DiaryTest::entriesNotCounted() {
+    Diary diary(R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, URLOP) VALUES (1, 'Lis Piotr', 26), (2, 'Nowak Jan', 20);
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (1, '2026-02-04', '2026-02-06'),
+  (2, '2026-02-10', '2026-02-01');
+INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
+  (2, '2026-02-05', '2026-02-16'), (2, '2026-07-10', '2026-07-01');
+)sql");
+    diary.diary->showMonth(QDate(2026, 2, 1));
+    QCOMPARE(diary.dayList(QDate(2026, 2, 5)),
+             (QStringList{QStringLiteral("Urlop: Lis Piotr (02.02.2026 – 13.02.2026) [w czasie "
+                                         "L4, dzień nie liczony jako urlop]"),
+                          QStringLiteral("L4: Lis Piotr (04.02.2026 – 06.02.2026)"),
+                          QStringLiteral("Urlop: Nowak Jan (05.02.2026 – 16.02.2026)")}));
+    // The day's cell in the month says the same when hovered.
+    QVERIFY(diary.diary->monthView->currentItem()->toolTip().contains(
+        QStringLiteral("Urlop: Lis Piotr (02.02.2026 – 13.02.2026) [w czasie L4, dzień nie liczony "
+                       "jako urlop]")));
+    QCOMPARE(diary.dayList(QDate(2026, 2, 9)),
+             (QStringList{QStringLiteral("Urlop: Lis Piotr (02.02.2026 – 13.02.2026)"),
+                          QStringLiteral("Urlop: Nowak Jan (05.02.2026 – 16.02.2026)")}));
+    QCOMPARE(diary.dayList(QDate(2026, 2, 10)).last(),
+             QStringLiteral("L4: Nowak Jan [data zakończenia 01.02.2026 wcześniejsza niż data "
+                            "rozpoczęcia, nie liczone]"));
+    QTableWidget *table = diary.diary->tableRok;
+    // Lis: ten working days of leave less 4-6 February; Nowak: 5-16 February is eight working
+    // days, the reversed sick leave keeps none of them, and the reversed leave counts nothing.
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("7"));
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("3 / 33"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("8"));
+    QCOMPARE(table->item(1, 5)->text(), QStringLiteral("0 / 33"));
+}
+
+// Hours are typed with or without a leading zero and stored with it.
+void DiaryTest::ownEntryTime_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("no leading zero") << QStringLiteral("9:30") << QStringLiteral("09:30");
+    QTest::newRow("leading zero") << QStringLiteral("09:05") << QStringLiteral("09:05");
+    QTest::newRow("last minute") << QStringLiteral("23:59") << QStringLiteral("23:59");
+    QTest::newRow("midnight") << QStringLiteral("0:00") << QStringLiteral("00:00");
+    QTest::newRow("hour 24") << QStringLiteral("24:00") << QString();
+    QTest::newRow("one-digit minutes") << QStringLiteral("9:5") << QString();
+    QTest::newRow("three-digit hour") << QStringLiteral("009:30") << QString();
+}
+
+void DiaryTest::ownEntryTime() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Diary diary;
+    DiaryPage *page = diary.diary;
+    page->monthView->selectDate(QDate(2026, 6, 18));
+    Seen seen;
+    whenModal([&](QWidget *) {
+        retype(page->dodterm->editGodzina, typed);
+        retype(page->dodterm->editOpis, QStringLiteral("Narada"));
+        if (stored.isEmpty())
+            answerMessage(&seen);
+        page->dodterm->btnOk->click();
+        if (page->dodterm->isVisible())
+            page->dodterm->btnAnuluj->click();
+    });
+    page->btnDodaj->click();
+    QCOMPARE(diary.staff.fileRows(QStringLiteral("select GODZINA from terminarz where DATA = "
+                                                 "'2026-06-18'")),
+             stored.isEmpty() ? QStringList() : QStringList{stored});
+    QCOMPARE(seen.text, stored.isEmpty() ? QStringLiteral("Podaj godzinę w postaci GG:MM, na "
+                                                          "przykład 09:30")
+                                         : QString());
+}
+
+// The diary's years are those of the holiday list, 1990 to 9999: the year box and the month
+// buttons stop at them, and the last month's grid, which reaches into the year 10000, shows.
+void DiaryTest::yearRange() {
+    Diary diary;
+    DiaryPage *page = diary.diary;
+    QCOMPARE(page->spinRok->minimum(), 1990);
+    QCOMPARE(page->spinRok->maximum(), 9999);
+    page->spinRok->setValue(1990);
+    QCOMPARE(page->tableRok->item(0, 2)->text(), QStringLiteral("0"));
+    auto *previous = diary.host.findChild<QPushButton *>(QStringLiteral("btnPoprzedni"));
+    auto *next = diary.host.findChild<QPushButton *>(QStringLiteral("btnNastepny"));
+    QVERIFY(previous && next);
+    page->showMonth(QDate(1990, 2, 1));
+    previous->click();
+    QCOMPARE(page->month(), QDate(1990, 1, 1));
+    QCOMPARE(diary.dayList(QDate(1990, 1, 1)), QStringList{QStringLiteral("Święto: Nowy Rok")});
+    previous->click();
+    QCOMPARE(page->month(), QDate(1990, 1, 1));
+    page->showMonth(QDate(9999, 11, 1));
+    next->click();
+    QCOMPARE(page->month(), QDate(9999, 12, 1));
+    next->click();
+    QCOMPARE(page->month(), QDate(9999, 12, 1));
+    QCOMPARE(diary.dayList(QDate(9999, 12, 25)).first(),
+             QStringLiteral("Święto: Boże Narodzenie (pierwszy dzień)"));
+    QCOMPARE(diary.dayList(QDate(10000, 1, 1)),
+             QStringList{QStringLiteral("Brak wpisów w tym dniu.")});
 }
 
 QTEST_MAIN(DiaryTest)

@@ -41,6 +41,7 @@ void CheckDigitsTest::numbers_data() {
     QTest::newRow("REGON 9 remainder ten") << regon << QStringLiteral("024691340") << true;
     QTest::newRow("REGON 9 wrong") << regon << QStringLiteral("123456786") << false;
     QTest::newRow("REGON 14") << regon << QStringLiteral("12345678512347") << true;
+    QTest::newRow("REGON 14 remainder ten") << regon << QStringLiteral("12345678510050") << true;
     QTest::newRow("REGON 14 wrong") << regon << QStringLiteral("12345678512348") << false;
     QTest::newRow("REGON 14 over a wrong 9") << regon << QStringLiteral("12345678600000") << false;
     QTest::newRow("REGON 10 digits") << regon << QStringLiteral("1234567850") << false;
@@ -54,6 +55,8 @@ void CheckDigitsTest::numbers_data() {
 
     QTest::newRow("PESEL 1900s") << pesel << QStringLiteral("44051401359") << true;
     QTest::newRow("PESEL 2000s") << pesel << QStringLiteral("02270803624") << true;
+    // A weighted sum ending in 0 gives the check digit 0, not 10.
+    QTest::newRow("PESEL check digit 0") << pesel << QStringLiteral("85071210000") << true;
     QTest::newRow("PESEL wrong check") << pesel << QStringLiteral("44051401358") << false;
     // Right check digit, but 31 February.
     QTest::newRow("PESEL impossible date") << pesel << QStringLiteral("85023112343") << false;

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <limits>
+#include <stdexcept>
+
 class HolidaysTest : public QObject {
     Q_OBJECT
 private slots:
@@ -13,6 +16,8 @@ private slots:
     void names();
     void workingDays_data();
     void workingDays();
+    void yearRange_data();
+    void yearRange();
 };
 
 // Easter Sunday, Pentecost and Corpus Christi as the published calendars give them.
@@ -21,6 +26,8 @@ void HolidaysTest::movableFeasts_data() {
     QTest::addColumn<QDate>("easter");
     QTest::addColumn<QDate>("pentecost");
     QTest::addColumn<QDate>("corpusChristi");
+    QTest::newRow("1990, the first year of the list")
+        << 1990 << QDate(1990, 4, 15) << QDate(1990, 6, 3) << QDate(1990, 6, 14);
     QTest::newRow("2008, early") << 2008 << QDate(2008, 3, 23) << QDate(2008, 5, 11)
                                  << QDate(2008, 5, 22);
     QTest::newRow("2019") << 2019 << QDate(2019, 4, 21) << QDate(2019, 6, 9) << QDate(2019, 6, 20);
@@ -118,6 +125,48 @@ void HolidaysTest::workingDays() {
         for (QDate day = from; day <= to; day = day.addDays(1))
             counted += Holidays::isWorkingDay(day) ? 1 : 0;
         QCOMPARE(counted, days);
+    }
+}
+
+// The list holds from 1990 to 9999; any other year is refused, never looped over or computed
+// wrongly.
+void HolidaysTest::yearRange_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("first year") << QDate(1990, 1, 1) << QDate(1990, 1, 31) << true;
+    QTest::newRow("last year") << QDate(9999, 12, 1) << QDate(9999, 12, 31) << true;
+    QTest::newRow("year before") << QDate(1989, 12, 1) << QDate(1989, 12, 31) << false;
+    QTest::newRow("into the year before") << QDate(1989, 12, 31) << QDate(1990, 1, 5) << false;
+    QTest::newRow("year after") << QDate(10000, 1, 1) << QDate(10000, 1, 31) << false;
+    QTest::newRow("into the year after") << QDate(9999, 12, 31) << QDate(10000, 1, 2) << false;
+    QTest::newRow("top of the year range")
+        << QDate(9999, 12, 31) << QDate(std::numeric_limits<int>::max(), 12, 31) << false;
+    QTest::newRow("before year 1") << QDate(-5, 3, 1) << QDate(-5, 3, 31) << false;
+}
+
+void HolidaysTest::yearRange() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, covered);
+    QCOMPARE(Holidays::coversYear(from.year()) && Holidays::coversYear(to.year()), covered);
+    if (covered) {
+        int counted = 0;
+        for (QDate day = from; day <= to; day = day.addDays(1))
+            counted += Holidays::isWorkingDay(day) ? 1 : 0;
+        QCOMPARE(Holidays::workingDays(from, to), counted);
+        QVERIFY(counted > 15);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Holidays::workingDays(from, to));
+    const int outside = Holidays::coversYear(from.year()) ? to.year() : from.year();
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Holidays::easterSunday(outside));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Holidays::ofYear(outside));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Holidays::isWorkingDay(QDate(outside, 3, 2)));
+    try {
+        Holidays::workingDays(from, to);
+    } catch (const std::out_of_range &error) {
+        QVERIFY(QString::fromUtf8(error.what()).contains(QStringLiteral("1990–9999")));
     }
 }
 

@@ -51,6 +51,7 @@ void DialogKeyboardTest::focusAndTabOrder_data() {
                                QStringLiteral("editUrlop"),
                                QStringLiteral("editUrlopuZaost"),
                                QStringLiteral("editForma"),
+                               QStringLiteral("comboAkta"),
                                ok,
                                cancel};
     QTest::newRow("employee, add") << QStringLiteral("btnDodajPrac") << employee;

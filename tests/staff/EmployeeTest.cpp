@@ -1,5 +1,6 @@
 #include "StaffFixture.h"
 
+#include "ui/DbChoiceBox.h"
 #include "ui/DbDatePicker.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -35,6 +36,7 @@ private slots:
     void doubleClickEditsEmployee_data();
     void doubleClickEditsEmployee();
     void deletedEmployeesEntriesNeverShowUnderNewOne();
+    void personnelFileLink();
 };
 
 void EmployeeTest::pageLayout() {
@@ -111,6 +113,7 @@ void EmployeeTest::dialogLayout() {
         {dodprac->editUrlop, QStringLiteral("Liczba dni urlopu")},
         {dodprac->editUrlopuZaost, QStringLiteral("Pozostała liczba dni urlopu")},
         {dodprac->editForma, QStringLiteral("Stanowisko")},
+        {dodprac->comboAkta, QStringLiteral("Akta osobowe")},
     };
     const QList<QLabel *> labels = dodprac->findChildren<QLabel *>();
     for (const auto &[control, text] : labelled) {
@@ -438,6 +441,79 @@ void EmployeeTest::deletedEmployeesEntriesNeverShowUnderNewOne() {
              QStringList{QStringLiteral("1")});
     QCOMPARE(s.fileRows(QStringLiteral("select count(*) from urlopy where IDPrac = 3")),
              QStringList{QStringLiteral("1")});
+}
+
+// "Akta osobowe" offers every personnel file after an empty line, in Polish order of names with
+// the PESEL telling namesakes apart; what is picked is stored as the link, the empty line
+// removes it, and "Anuluj" keeps the link as it was.
+void EmployeeTest::personnelFileLink() {
+    Staff s(R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (1, 'Łęcka Maria'), (2, 'Lis Jan');
+INSERT INTO akta (IDA, NAZWISKOIMIE, PESEL) VALUES
+  (1, 'Żak Anna', '85071210000'), (2, 'Łęcka Maria', NULL), (3, 'Lis Jan', '44051401359'),
+  (4, 'Lis Jan', NULL);
+)sql");
+    DbChoiceBox *combo = dodprac->comboAkta;
+    const auto stored = [&] {
+        return s.fileRows(QStringLiteral("select IDAKTA from pracownicy order by ID"));
+    };
+    // Picks the line `index` with the keyboard, as a user does.
+    const auto choose = [combo](int index) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int step = 0; step < index; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+    };
+    s.selectEmployee(1);
+    QStringList lines;
+    whenModal([&](QWidget *) {
+        for (int i = 0; i < combo->count(); ++i)
+            lines << combo->itemText(i);
+        choose(3);
+        dodprac->btnOk->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(lines, (QStringList{QString(), QStringLiteral("Lis Jan (PESEL 44051401359)"),
+                                 QStringLiteral("Lis Jan"), QStringLiteral("Łęcka Maria"),
+                                 QStringLiteral("Żak Anna (PESEL 85071210000)")}));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("2"), QStringLiteral("-")}));
+
+    // The dialog shows the link of the employee it opens on; "Anuluj" undoes a new choice.
+    QString shown;
+    whenModal([&](QWidget *) {
+        shown = combo->currentText();
+        choose(4);
+        dodprac->btnAnuluj->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(shown, QStringLiteral("Łęcka Maria"));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("2"), QStringLiteral("-")}));
+
+    s.selectEmployee(2);
+    whenModal([&](QWidget *) {
+        shown = combo->currentText();
+        choose(2);
+        dodprac->btnOk->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(shown, QString());
+    QCOMPARE(stored(), (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
+
+    // A file deleted meanwhile drops out of the list; the empty line removes a link.
+    QVERIFY(exec(s.file, QStringLiteral("DELETE FROM akta WHERE IDA = 3")));
+    s.selectEmployee(1);
+    whenModal([&](QWidget *) {
+        lines.clear();
+        for (int i = 0; i < combo->count(); ++i)
+            lines << combo->itemText(i);
+        choose(0);
+        dodprac->btnOk->click();
+    });
+    s.staff->btnEdytujPrac->click();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(!lines.contains(QStringLiteral("Lis Jan (PESEL 44051401359)")));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("-"), QStringLiteral("4")}));
+    QCOMPARE(s.transactions(), 0);
 }
 
 QTEST_MAIN(EmployeeTest)

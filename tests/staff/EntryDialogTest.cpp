@@ -1,5 +1,6 @@
 #include "StaffFixture.h"
 
+#include "ui/Command.h"
 #include "ui/DbDatePicker.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -78,6 +79,9 @@ private slots:
     void latenessPickerStartsTodayThenKeepsLast();
     void latenessEditWithoutDate();
     void leavePickers();
+    void periodEndBeforeStart_data();
+    void periodEndBeforeStart();
+    void leaveOverlappingSickLeaveHinted();
     void removeAndEditOnLists_data();
     void removeAndEditOnLists();
     void onlyOkAndAnulujEndDialog_data();
@@ -436,6 +440,93 @@ void EntryDialogTest::leavePickers() {
     QCOMPARE(to, today);
     QCOMPARE(s.fileRows(QStringLiteral("select od, do from urlopy where IDPrac = 3")),
              QStringList{QStringLiteral("2026-06-15|2026-06-15")});
+}
+
+// "Ok" refuses a sick leave or leave that ends before it begins, as a failed post: the message,
+// the dialog still open, nothing written and the bracket still counted until "Anuluj". The day
+// decides, not the time of day.
+void EntryDialogTest::periodEndBeforeStart_data() {
+    QTest::addColumn<bool>("sick");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<bool>("refused");
+    const QDateTime start(QDate(2026, 6, 10), QTime(8, 0), Qt::UTC);
+    QTest::newRow("L4, a day before") << true << start << start.addDays(-1) << true;
+    QTest::newRow("L4, same day, earlier hour") << true << start << start.addSecs(-3600) << false;
+    QTest::newRow("Urlop, a day before") << false << start << start.addDays(-1) << true;
+    QTest::newRow("Urlop, same day") << false << start << start << false;
+}
+
+void EntryDialogTest::periodEndBeforeStart() {
+    QFETCH(bool, sick);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    QFETCH(bool, refused);
+    Staff s;
+    s.selectEmployee(1);
+    RecordDialog *dialog = sick ? static_cast<RecordDialog *>(dodl4) : dodurlop;
+    DbDatePicker *first = sick ? dodl4->upperStart : dodurlop->pickerOd;
+    DbDatePicker *last = sick ? dodl4->upperEnd : dodurlop->pickerDo;
+    Seen seen;
+    bool stayedOpen = false;
+    int during = -1;
+    whenModal([&](QWidget *) {
+        first->setDateTime(start);
+        last->setDateTime(end);
+        if (refused)
+            answerMessage(&seen);
+        dialog->btnOk->click();
+        stayedOpen = dialog->isVisible();
+        during = s.transactions();
+        if (stayedOpen)
+            dialog->btnAnuluj->click();
+    });
+    (sick ? s.staff->btnDodajL4 : s.staff->btnDodajUrlop)->click();
+    const QString stored = sick ? QStringLiteral("select count(*) from l4 where IDP = 1")
+                                : QStringLiteral("select count(*) from urlopy where IDPrac = 1");
+    QCOMPARE(s.fileRows(stored), QStringList{refused ? QStringLiteral("0") : QStringLiteral("1")});
+    QCOMPARE(stayedOpen, refused);
+    QCOMPARE(s.transactions(), 0);
+    if (refused) {
+        QCOMPARE(seen.text, QStringLiteral("Data zakończenia jest wcześniejsza niż data "
+                                           "rozpoczęcia."));
+        QCOMPARE(seen.title, Command::title());
+        // The sick-leave dialog counts its bracket only inside "Ok"; the leave dialog from
+        // "Dodaj" on.
+        QCOMPARE(during, sick ? 0 : 1);
+    }
+}
+
+// The leave dialog says when its days overlap the employee's sick leave, from the first to the
+// last shared day, and still stores the entry.
+void EntryDialogTest::leaveOverlappingSickLeaveHinted() {
+    Staff s;
+    s.selectEmployee(2); // sick 9-15 February and 2-6 March 2026
+    QStringList hints;
+    const auto pick = [](const QDate &from, const QDate &to) {
+        dodurlop->pickerOd->setDateTime(QDateTime(from, QTime(0, 0)));
+        dodurlop->pickerDo->setDateTime(QDateTime(to, QTime(0, 0)));
+        return dodurlop->labelL4->isVisible() ? dodurlop->labelL4->text() : QString();
+    };
+    whenModal([&](QWidget *) {
+        hints << pick(QDate(2026, 2, 16), QDate(2026, 2, 20))
+              << pick(QDate(2026, 2, 1), QDate(2026, 2, 8))
+              << pick(QDate(2026, 2, 15), QDate(2026, 3, 2))
+              << pick(QDate(2026, 2, 10), QDate(2026, 2, 12));
+        dodurlop->btnOk->click();
+    });
+    s.staff->btnDodajUrlop->click();
+    const QString both =
+        QStringLiteral("Urlop pokrywa się ze zwolnieniem lekarskim (L4: 09.02.2026 "
+                       "– 15.02.2026, 02.03.2026 – 06.03.2026); dni zwolnienia "
+                       "nie są liczone jako urlop.");
+    QCOMPARE(hints, (QStringList{QString(), QString(), both,
+                                 QStringLiteral("Urlop pokrywa się ze zwolnieniem lekarskim (L4: "
+                                                "09.02.2026 – 15.02.2026); dni zwolnienia nie są "
+                                                "liczone jako urlop.")}));
+    QCOMPARE(s.fileRows(QStringLiteral("select od, do from urlopy where IDPrac = 2 order by ID")),
+             (QStringList{QStringLiteral("2026-07-06|2026-07-17"),
+                          QStringLiteral("2026-02-10|2026-02-12")}));
 }
 
 // "Usuń" deletes the current entry without asking and does nothing on an empty list, where

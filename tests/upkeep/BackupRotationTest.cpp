@@ -1,7 +1,7 @@
 #include "upkeep/BackupRotation.h"
-#include "upkeep/DailyBackup.h"
 #include "data/DbError.h"
 #include "tests/common/DatabaseFiles.h"
+#include "upkeep/DailyBackup.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -19,6 +19,12 @@ private slots:
     void rotation();
     void unsoundCopyRemovesNothing();
     void newestGoodCopy();
+    void newestGoodCopyPassesOver_data();
+    void newestGoodCopyPassesOver();
+    void nothingToKeep_data();
+    void nothingToKeep();
+    void keepsTheNewestGoodCopies();
+    void clockBehind();
     void dailyRound();
     void writesDuringTheRound();
 
@@ -33,6 +39,36 @@ private:
         for (const QString &p : paths)
             result << QFileInfo(p).fileName();
         return result;
+    }
+
+    // Spoils a copy as a row of the tables below says: "damaged", "empty" (0 bytes) or "foreign"
+    // (a database without the program's tables).
+    static void spoil(const QString &copy, const QString &how) {
+        if (how == QStringLiteral("damaged")) {
+            dbfiles::damage(copy, QStringLiteral("pracownicy"));
+        } else if (how == QStringLiteral("empty")) {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (how == QStringLiteral("foreign")) {
+            dbfiles::make(copy, QStringLiteral("CREATE TABLE notatki (tekst TEXT);"));
+        }
+    }
+    // Runs the day's round over the files and returns its report.
+    QList<QVariantList> round(const QStringList &files, QList<QVariantList> *clock = nullptr) {
+        DailyBackup daily(backups(), files);
+        QSignalSpy finished(&daily, &DailyBackup::finished);
+        QSignalSpy behind(&daily, &DailyBackup::clockBehind);
+        daily.start();
+        if (!finished.wait(20000))
+            qFatal("the round did not finish");
+        if (clock)
+            *clock = behind;
+        return finished;
+    }
+    // A daily copy made `day` days after the first of March, at eight.
+    QString dated(int day) const {
+        return folder() + QStringLiteral("/kadrel_%1_08-00-00.db")
+                              .arg(QDate(2024, 3, 1).addDays(day).toString(Qt::ISODate));
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -121,10 +157,128 @@ void BackupRotationTest::newestGoodCopy() {
     QCOMPARE(backups().newestGoodCopy(m_file), upgradeCopy);
 }
 
+void BackupRotationTest::newestGoodCopyPassesOver_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("damaged") << QStringLiteral("damaged");
+    QTest::newRow("empty: restored, it would give an empty database") << QStringLiteral("empty");
+    QTest::newRow("a database without the program's tables") << QStringLiteral("foreign");
+}
+
+void BackupRotationTest::newestGoodCopyPassesOver() {
+    QFETCH(QString, how);
+    QDir().mkpath(folder());
+    QVERIFY(QFile::copy(m_file, dated(0)));
+    QVERIFY(QFile::copy(m_file, dated(1)));
+    spoil(dated(1), how);
+    QCOMPARE(backups().newestGoodCopy(m_file), dated(0));
+}
+
+void BackupRotationTest::nothingToKeep_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("an empty file, as opening a missing one leaves it")
+        << QStringLiteral("empty") << QStringLiteral("kadrel.db: plik jest pusty");
+    QTest::newRow("a database without the program's tables")
+        << QStringLiteral("foreign")
+        << QStringLiteral("kadrel.db: plik nie zawiera żadnej tabeli programu");
+}
+
+void BackupRotationTest::nothingToKeep() {
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QDir().mkpath(folder());
+    for (int day = 0; day < BackupRotation::Kept; ++day)
+        QVERIFY(QFile::copy(m_file, dated(day)));
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
+    spoil(m_file, how);
+    m_now = QDateTime(QDate(2024, 3, 20), QTime(9, 0));
+
+    const QList<QVariantList> report = round({m_file});
+    QCOMPARE(report.first().at(0).toStringList(), QStringList());
+    QCOMPARE(report.first().at(1).toStringList(), QStringList{reason});
+    // Neither copied nor the cause of a removal; the synchronous round refuses it as well.
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), before);
+    QVERIFY_THROWS_EXCEPTION(DbError, backups().backUp(m_file));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), before);
+}
+
+void BackupRotationTest::keepsTheNewestGoodCopies() {
+    // Eighteen days of copies, the four newest of them no good.
+    QDir().mkpath(folder());
+    for (int day = 0; day < 18; ++day)
+        QVERIFY(QFile::copy(m_file, dated(day)));
+    spoil(dated(17), QStringLiteral("damaged"));
+    spoil(dated(16), QStringLiteral("damaged"));
+    spoil(dated(15), QStringLiteral("empty"));
+    spoil(dated(14), QStringLiteral("foreign"));
+    m_now = QDateTime(QDate(2024, 3, 19), QTime(9, 0));
+
+    const QList<QVariantList> report = round({m_file});
+    QCOMPARE(report.first().at(1).toStringList(), QStringList());
+    const QString made = report.first().at(0).toStringList().value(0);
+    // Today's copy and the thirteen good ones before it count; the spoilt ones newer than the
+    // last of them stay uncounted, the one good copy beyond them goes.
+    QStringList kept{made};
+    for (int day = 17; day >= 1; --day)
+        kept << dated(day);
+    QCOMPARE(backups().dailyCopies(m_file), kept);
+}
+
+void BackupRotationTest::clockBehind() {
+    // Fourteen copies made while the clock was right; then it is put back before all of them.
+    QDir().mkpath(folder());
+    for (int day = 0; day < BackupRotation::Kept; ++day)
+        QVERIFY(QFile::copy(m_file, dated(day)));
+    const QString documents = path(QStringLiteral("varnel.db"));
+    dbfiles::make(documents, QStringLiteral("CREATE TABLE dokumenty (nazwa TEXT);"));
+    QVERIFY(QFile::copy(documents, folder() + QStringLiteral("/varnel_2024-03-14_08-00-00.db")));
+    m_now = QDateTime(QDate(2024, 2, 20), QTime(9, 0));
+
+    QStringList made;
+    for (int start = 0; start < 3; ++start) {
+        QList<QVariantList> clock;
+        const QList<QVariantList> report = round({documents, m_file}, &clock);
+        QCOMPARE(report.first().at(1).toStringList(), QStringList());
+        made << report.first().at(0).toStringList().filter(QStringLiteral("kadrel_"));
+        // Each round says it once, whatever the number of files.
+        QCOMPARE(clock.size(), 1);
+        QCOMPARE(clock.first().at(0).toDateTime(), m_now);
+        QCOMPARE(clock.first().at(1).toDateTime(), QDateTime(QDate(2024, 3, 14), QTime(8, 0)));
+        m_now = m_now.addDays(1);
+    }
+    // Every new copy is kept, and the oldest ones give way to them.
+    QCOMPARE(made.size(), 3);
+    const QStringList daily = backups().dailyCopies(m_file);
+    QCOMPARE(daily.size(), BackupRotation::Kept);
+    for (const QString &copy : made)
+        QVERIFY2(daily.contains(copy), qPrintable(copy));
+    QVERIFY(!daily.contains(dated(0)) && !daily.contains(dated(2)) && daily.contains(dated(3)));
+    // The copy to restore is the one made last, not the one whose name is latest.
+    QCOMPARE(backups().newestGoodCopy(m_file), made.last());
+
+    // With the clock right again, nothing is said.
+    m_now = QDateTime(QDate(2024, 3, 16), QTime(9, 0));
+    QList<QVariantList> clock;
+    round({m_file}, &clock);
+    QCOMPARE(clock.size(), 0);
+}
+
 void BackupRotationTest::dailyRound() {
     const QString documents = path(QStringLiteral("varnel.db"));
     dbfiles::make(documents, QStringLiteral("CREATE TABLE dokumenty (id INTEGER PRIMARY KEY);"));
     const QStringList files{documents, path(QStringLiteral("brakujacy.db")), m_file};
+    // What copies cut short by an ended program left: gone with the next round, and nothing
+    // else of the folder's with them.
+    QDir().mkpath(folder());
+    const QStringList leftovers{
+        QStringLiteral("kadrel_2024-02-28_08-00-00.db.part"),
+        QStringLiteral("kadrel_2024-02-28_08-00-00.db.part-journal"),
+        QStringLiteral("varnel_2024-02-28_08-00-00_przed-aktualizacja.db.part")};
+    for (const QString &name : leftovers + QStringList{QStringLiteral("notatki.db.part")}) {
+        QFile file(folder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
 
     for (int start = 0; start < 2; ++start) {
         DailyBackup round(backups(), files);
@@ -132,14 +286,17 @@ void BackupRotationTest::dailyRound() {
         round.start();
         // Nothing is copied until the event loop runs.
         QVERIFY(round.isRunning());
-        QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty() || start > 0);
+        QVERIFY(QDir(folder()).entryList({QStringLiteral("*.db")}).isEmpty() || start > 0);
         QVERIFY(finished.wait(10000));
         const QStringList copies = finished.first().at(0).toStringList();
         QCOMPARE(finished.first().at(1).toStringList(), QStringList());
         // The missing file is passed over; the second start of the day copies nothing.
         QCOMPARE(copies.size(), start == 0 ? 2 : 0);
     }
-    QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("kadrel_2024-03-01_07-30-05.db"),
+                          QStringLiteral("notatki.db.part"),
+                          QStringLiteral("varnel_2024-03-01_07-30-05.db")}));
 }
 
 void BackupRotationTest::writesDuringTheRound() {

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 // Where the data lives (beside the program or in the user's data location), how the user's
 // folder is filled on first start, and the lock that keeps one program per data folder.
 class DataFolderTest : public QObject {
@@ -20,6 +18,7 @@ private slots:
     void fill();
     void fillCutShort();
     void lock();
+    void staleLock_data();
     void staleLock();
 
 private:
@@ -64,8 +63,6 @@ void DataFolderTest::locate() {
     QFETCH(bool, beside);
     QFETCH(QString, bundle);
 
-    if (layout == QStringLiteral("read-only") && geteuid() == 0)
-        QSKIP("root writes into any folder; the install test covers this as another user");
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(program);
@@ -79,8 +76,16 @@ void DataFolderTest::locate() {
     }
     const QString user = dir.filePath(QStringLiteral("home/.local/share/kompendor"));
 
-    const DataFolder folder(program, user, program + QStringLiteral("/../share/kompendor"));
+    // Root writes into any folder: a folder is judged by its permissions as a write-protected
+    // medium would be.
+    const auto canWrite = [](const QString &folder) {
+        return QFileInfo(folder).permission(QFile::WriteOwner) && DataFolder::writable(folder);
+    };
+    const DataFolder folder(program, user, program + QStringLiteral("/../share/kompendor"),
+                            canWrite);
     QCOMPARE(folder.besideProgram(), beside);
+    // Only a program folder with data of its own is worth a word when it cannot be written.
+    QCOMPARE(folder.readOnlyProgram(), layout == QStringLiteral("read-only") ? program : QString());
     QCOMPARE(folder.path(), beside ? program : user);
     QCOMPARE(folder.bundle(), dir.filePath(bundle));
     QCOMPARE(folder.treeFolder(), beside ? QString() : user);
@@ -155,27 +160,44 @@ void DataFolderTest::lock() {
     QVERIFY(InstanceLock(dir.path()).tryLock());
 }
 
-void DataFolderTest::staleLock() {
-    QTemporaryDir dir;
-    const QString lockFile = dir.filePath(InstanceLock::FileName);
-    QByteArray contents;
-    {
-        InstanceLock held(dir.path());
-        QVERIFY(held.tryLock());
-        contents = read(lockFile);
-    }
-    // The same lock, left by a program that ended without removing it.
+void DataFolderTest::staleLock_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("age"); // seconds since the lock file was written
+    QTest::addColumn<bool>("takenOver");
+
     QProcess ended;
     ended.start(QStringLiteral("true"), {});
-    QVERIFY(ended.waitForStarted());
+    ended.waitForStarted();
     const qint64 gone = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    QList<QByteArray> lines = contents.split('\n');
-    lines[0] = QByteArray::number(gone);
-    write(lockFile, lines.join('\n'));
+    ended.waitForFinished();
+    const InstanceLock::Computer here = InstanceLock::thisComputer();
+
+    QTest::newRow("its program ended on this computer")
+        << InstanceLock::contents(gone, here) << 0 << true;
+    QTest::newRow("before this computer's last start: it may be a clone's on a shared disk")
+        << InstanceLock::contents(gone, {here.host, "wczesniejszy-rozruch"}) << 3600 << false;
+    QTest::newRow("no boot id: the computer cannot be told")
+        << InstanceLock::contents(gone, {here.host, {}}) << 3600 << false;
+    QTest::newRow("empty, and old") << QByteArray() << 60 << true;
+    QTest::newRow("empty, just made: its program is writing it") << QByteArray() << 0 << false;
+}
+
+void DataFolderTest::staleLock() {
+    QFETCH(QByteArray, contents);
+    QFETCH(int, age);
+    QFETCH(bool, takenOver);
+
+    QTemporaryDir dir;
+    const QString lockFile = dir.filePath(InstanceLock::FileName);
+    write(lockFile, contents);
+    QFile file(lockFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                             QFileDevice::FileModificationTime));
 
     InstanceLock next(dir.path());
-    QVERIFY(next.tryLock());
+    QCOMPARE(next.tryLock(), takenOver);
+    QCOMPARE(read(lockFile) == contents, !takenOver);
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)

@@ -1,7 +1,7 @@
 #include "upkeep/SchemaUpgrade.h"
-#include "upkeep/BackupRotation.h"
 #include "data/DbError.h"
 #include "tests/common/DatabaseFiles.h"
+#include "upkeep/BackupRotation.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,6 +51,10 @@ void SchemaUpgradeTest::upgrade_data() {
                                  << qint64(5);
     QTest::newRow("contractors: past a deleted one's folder")
         << staff << kadrel << QStringLiteral("kontr") << qint64(9) << qint64(10);
+    // The previous schema: only the employees' link to the personnel files is missing.
+    QTest::newRow("previous version: employees gain the personnel-file link")
+        << QStringLiteral("kadrel-version1.sql") << kadrel << QStringLiteral("pracownicy")
+        << qint64(0) << qint64(3);
     QTest::newRow("document base")
         << QStringLiteral("dokumenty-older.sql") << QStringLiteral("varnel.db")
         << QStringLiteral("dokumenty") << qint64(0) << qint64(3);
@@ -115,7 +119,7 @@ void SchemaUpgradeTest::upgrade() {
                     .contains(QStringLiteral("AUTOINCREMENT")));
     }
     // What the older program made for itself still works.
-    if (before.contains(QStringLiteral("pracownicy"))) {
+    if (script == QStringLiteral("kadrel-older.sql")) {
         QVERIFY(present.contains(QStringLiteral("index|pracownicy_nazwisko")));
         QCOMPARE(dbfiles::integer(file, QStringLiteral("SELECT count(*) FROM obecni")), qint64(3));
     }

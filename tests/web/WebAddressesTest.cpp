@@ -8,6 +8,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The address settings: the built-in addresses and their overrides from the [web] section of the
 // INI file beside the program, malformed ones included.
 class WebAddressesTest : public QObject {
@@ -18,7 +21,8 @@ private slots:
     void builtIn();
     void iniFile_data();
     void iniFile();
-    void unreadableFile();
+    void notARegularFile_data();
+    void notARegularFile();
 
 private:
     std::unique_ptr<WarningLog> m_warnings;
@@ -91,6 +95,28 @@ void WebAddressesTest::iniFile_data() {
                                       "sekcji [web] pominięty"),
                        QStringLiteral("kompendor.ini, wiersz 3: wiersz bez znaku „=” w sekcji "
                                       "[web] pominięty")};
+    QTest::newRow("a section header without its bracket")
+        << QByteArray("[web\nNewsUrl=https://x.example.pl/\n") << int(WebAddresses::NewsUrl)
+        << QString()
+        << QStringList{QStringLiteral("kompendor.ini, wiersz 1: nagłówek sekcji „[web” bez „]”; "
+                                      "wiersze do następnej sekcji pominięte")};
+    const QStringList notRead{QStringLiteral("kompendor.ini: plik nie jest tekstem w UTF-8; "
+                                             "zostają adresy wbudowane")};
+    QTest::newRow("binary: one line, nothing read")
+        << QByteArrayLiteral("\x7F"
+                             "ELF\x02\x01\x01\0\0\0\n[web]\nNewsUrl=https://x.example.pl/\n"
+                             "\x1B[2J\n\n\n")
+        << int(WebAddresses::NewsUrl) << QString() << notRead;
+    QTest::newRow("not UTF-8") << QByteArray("[web]\nNewsUrl=https://x.example.pl/?q=Krak\xF3w\n")
+                               << int(WebAddresses::NewsUrl) << QString() << notRead;
+    QTest::newRow("too large: one line, nothing read")
+        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n") + QByteArray(64 * 1024, ';')
+        << int(WebAddresses::NewsUrl) << QString()
+        << QStringList{QStringLiteral("kompendor.ini: plik jest większy niż 64 KB; zostają "
+                                      "adresy wbudowane")};
+    QTest::newRow("just below the limit")
+        << QByteArray("[web]\nNewsUrl=https://x.example.pl/\n;") + QByteArray(64 * 1024 - 40, ';')
+        << int(WebAddresses::NewsUrl) << QStringLiteral("https://x.example.pl/") << QStringList();
 }
 
 void WebAddressesTest::iniFile() {
@@ -116,16 +142,43 @@ void WebAddressesTest::iniFile() {
     }
 }
 
-void WebAddressesTest::unreadableFile() {
+void WebAddressesTest::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a named pipe: reading it would wait for ever") << QStringLiteral("pipe");
+    QTest::newRow("a link to an endless device") << QStringLiteral("zero");
+    QTest::newRow("a file its user may not read") << QStringLiteral("unreadable");
+}
+
+void WebAddressesTest::notARegularFile() {
+    QFETCH(QString, kind);
     QTemporaryDir folder;
     const QString path = folder.filePath(WebAddresses::fileName());
-    QVERIFY(QDir().mkdir(path));
+    if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QStringLiteral("pipe"))
+        QCOMPARE(::mkfifo(path.toUtf8().constData(), 0600), 0);
+    else if (kind == QStringLiteral("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (kind == QStringLiteral("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[web]\nNewsUrl=https://x.example.pl/\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    }
     m_warnings->clear();
     const WebAddresses addresses = WebAddresses::fromIniFile(path);
     QCOMPARE(m_warnings->lines().size(), 1);
-    QVERIFY2(m_warnings->lines()[0].startsWith(
-                 QStringLiteral("kompendor.ini: nie można odczytać pliku")),
-             qPrintable(m_warnings->lines()[0]));
+    const QString line = m_warnings->lines()[0];
+    if (kind == QStringLiteral("unreadable"))
+        QVERIFY2(line.startsWith(QStringLiteral("kompendor.ini: nie można odczytać pliku (")),
+                 qPrintable(line));
+    else
+        QCOMPARE(line, QStringLiteral("kompendor.ini: nie można odczytać pliku: to nie jest "
+                                      "zwykły plik; zostają adresy wbudowane"));
     QCOMPARE(addresses.url(WebAddresses::NewsUrl), WebAddresses::builtIn(WebAddresses::NewsUrl));
 }
 
