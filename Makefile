@@ -41,6 +41,12 @@ test: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+	@if command -v lintian >/dev/null; then \
+	  echo "== lintian"; \
+	  lintian --fail-on error,warning $(BUILD)/kompendor_*.deb && echo "lintian: bez błędów i ostrzeżeń"; \
+	else \
+	  echo "lintian nie jest zainstalowany: pakiet nie został sprawdzony."; \
+	fi
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done

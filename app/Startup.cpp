@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/PolishTexts.h"
 #include "config.h"
 #include "ui/Command.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -13,6 +16,7 @@ void prepareApplication(const QString &programFolder) {
     // Not the application's display name: the desktop would append it to every window's title.
     Command::setTitle(QStringLiteral("Kompendor BHP 2019"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/kompendor.svg")));
     installQtTranslations(translationFolders(programFolder));
 }
 
@@ -27,6 +31,10 @@ QList<QTranslator *> installQtTranslations(const QStringList &folders) {
         catalogues.append(QStringLiteral("qtwebengine"));
     const QLocale polish(QLocale::Polish, QLocale::Poland);
     QList<QTranslator *> installed;
+    // First, so that it is asked last: only for what Qt's catalogues lack.
+    auto *own = new PolishTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(own);
+    installed.append(own);
     for (const QString &catalogue : catalogues) {
         for (const QString &folder : folders) {
             auto *translator = new QTranslator(QCoreApplication::instance());

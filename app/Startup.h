@@ -7,8 +7,9 @@
 class QTranslator;
 
 // What the program sets up before it makes its first window, whatever the desktop's language:
-// the title of its message boxes, the Polish locale for dates, numbers and the calendar
-// pop-ups, and Qt's own texts (context menus, standard buttons, Qt's dialogs) in Polish.
+// the icon of its windows, the title of its message boxes, the Polish locale for dates, numbers and
+// the calendar pop-ups, and Qt's own texts (context menus, standard buttons, Qt's dialogs) in
+// Polish.
 void prepareApplication(const QString &programFolder);
 
 // Where Qt's Polish catalogues are looked for: the system's own folder, then "translations"

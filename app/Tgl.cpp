@@ -9,13 +9,14 @@
 #include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
+#include "ui/EdgeResizer.h"
+#include "ui/Fonts.h"
 #include "ui/Ribbon.h"
 #include "web/WebPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,10 +32,11 @@ Tgl::Tgl(QWidget *parent)
     setWindowTitle(QStringLiteral("gl"));
     setAccessibleName(QStringLiteral("Kompendor BHP 2019"));
     QFont windowFont = font();
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    if (hasFontFamily(QStringLiteral("Tahoma")))
         windowFont.setFamily(QStringLiteral("Tahoma"));
     windowFont.setPointSize(8);
     setFont(windowFont);
+    new EdgeResizer(this);
 
     AdvToolBarPager1->setObjectName(QStringLiteral("AdvToolBarPager1"));
     buildRibbon(AdvToolBarPager1, this);

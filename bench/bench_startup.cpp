@@ -1,9 +1,11 @@
 // Start-up time: from the start of a process to the end of the main window's show sequence on
 // the bundled data, beside a bare Qt window with the same widgets and no data. Each iteration
-// starts this program again as a child in one of the modes and times it until the child reports
-// that its window is shown, with its resident memory at that moment. A third mode goes on until
-// the browser engine, started once the window is on screen, has been asked for the portal.
+// starts this program again as a child in the program's mode and then in the bare one, and times
+// each until the child reports that its window is shown, with its resident memory at that moment.
+// A second program mode goes on until the browser engine, started once the window is on screen,
+// has been asked for the portal.
 #include "app/SlateClassico.h"
+#include "app/Startup.h"
 #include "app/Tgl.h"
 #include "config.h"
 #include "contractors/Tdodajkontr.h"
@@ -40,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,7 +70,7 @@ void reportShown() {
 // The program's start-up as main() runs it, over the staged program folder; with `portal`, on
 // until the browser has been asked for the portal.
 int runShell(QApplication &application, bool portal) {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendor BHP 2019"));
+    prepareApplication(QStringLiteral(STAGE_DIR));
     Command::run([&application] { SlateClassico::apply(application); });
     auto window = std::make_unique<Tgl>();
     gl = window.get();
@@ -134,27 +137,63 @@ int runBare(QApplication &) {
     return 0;
 }
 
+struct Start {
+    double milliseconds = 0;
+    double residentMiB = 0;
+};
+
+// Starts this program once more in `mode` and times it until the child reports its window shown.
+Start startOnce(const char *mode) {
+    QProcess child;
+    child.setWorkingDirectory(QStringLiteral(STAGE_DIR));
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    if (!child.waitForReadyRead(60000))
+        return {};
+    Start start{double(timer.nsecsElapsed()) / 1e6, 0};
+    while (!child.canReadLine() && child.waitForReadyRead(1000)) {
+    }
+    start.residentMiB = child.readLine().split(' ').value(1).trimmed().toDouble() / 1024;
+    child.waitForFinished(60000);
+    return start;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The program's start against the bare window's, run in turns so that a change in the machine's
+// load falls on both alike; each iteration is one start of each. The ratios of the medians are
+// the figures to read, and only on an idle machine: under load both sides wait for the
+// processor alike and the ratio shrinks towards 1.
 void startUp(benchmark::State &state, const char *mode) {
-    const QString program = QCoreApplication::applicationFilePath();
-    double resident = 0;
+    QList<double> program;
+    QList<double> bare;
+    QList<double> programMemory;
+    QList<double> bareMemory;
     for (auto _ : state) {
-        QProcess child;
-        child.setWorkingDirectory(QStringLiteral(STAGE_DIR));
-        QElapsedTimer timer;
-        timer.start();
-        child.start(program, {QString::fromLatin1(mode)});
-        if (!child.waitForReadyRead(60000)) {
-            state.SkipWithError("the child did not show its window");
+        const Start shell = startOnce(mode);
+        const Start reference = startOnce(bareMode);
+        if (shell.milliseconds == 0 || reference.milliseconds == 0) {
+            state.SkipWithError("a child did not show its window");
             break;
         }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        while (!child.canReadLine() && child.waitForReadyRead(1000)) {
-        }
-        resident += child.readLine().split(' ').value(1).trimmed().toDouble() / 1024;
-        child.waitForFinished(60000);
+        state.SetIterationTime(shell.milliseconds / 1000);
+        program.append(shell.milliseconds);
+        bare.append(reference.milliseconds);
+        programMemory.append(shell.residentMiB);
+        bareMemory.append(reference.residentMiB);
     }
-    state.counters["resident_MiB"] =
-        benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
+    if (program.isEmpty())
+        return;
+    state.counters["median_ms"] = median(program);
+    state.counters["bare_median_ms"] = median(bare);
+    state.counters["time_ratio"] = median(program) / median(bare);
+    state.counters["resident_MiB"] = median(programMemory);
+    state.counters["memory_ratio"] = median(programMemory) / median(bareMemory);
 }
 
 } // namespace
@@ -162,15 +201,11 @@ void startUp(benchmark::State &state, const char *mode) {
 BENCHMARK_CAPTURE(startUp, shell_on_bundled_data, shellMode)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(6.0);
 BENCHMARK_CAPTURE(startUp, shell_until_portal_asked, portalMode)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
-BENCHMARK_CAPTURE(startUp, bare_window_same_widgets, bareMode)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(6.0);
 
 int main(int argc, char **argv) {
     const auto mode = [&](const char *name) {
@@ -179,10 +214,13 @@ int main(int argc, char **argv) {
     if (mode(shellMode) || mode(portalMode) || mode(bareMode)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         WebEngine::prepareProcess();
-        QApplication application(argc, argv);
+            QApplication application(argc, argv);
         return mode(bareMode) ? runBare(application) : runShell(application, mode(portalMode));
     }
     QCoreApplication core(argc, argv);
+    std::printf("time_ratio and memory_ratio: the program's start against a bare window with the "
+                "same widgets, medians of interleaved starts; the time ratio is only meaningful "
+                "on an idle machine (under load it shrinks towards 1).\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,22 +3,24 @@
 #include "contractors/ContractorFolder.h"
 #include "contractors/Trash.h"
 #include "data/DbError.h"
+#include "documents/DocumentOpener.h"
 #include "ui/Command.h"
 #include "ui/CommandBar.h"
+#include "ui/FileDialog.h"
 #include "ui/FileListBox.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 QString chooseWithQtDialog(QWidget *parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), QString(), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return FileDialog::openFileName(parent, QString(), DocumentFolderPanel::startFolder());
 }
 
 } // namespace
@@ -28,7 +30,8 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     , PageControlRodo(new QTabWidget(this))
     , TabSheetRodo(new QWidget(PageControlRodo))
     , FileListBox1(new FileListBox(TabSheetRodo))
-    , m_chooseFile(chooseWithQtDialog) {
+    , m_chooseFile(chooseWithQtDialog)
+    , m_opener(new DocumentOpener(this)) {
     setObjectName(QStringLiteral("PanelRodo"));
     setAccessibleName(QStringLiteral("Dokumenty RODO"));
     setFixedWidth(385);
@@ -47,6 +50,14 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(FileListBox1);
     PageControlRodo->addTab(TabSheetRodo, QStringLiteral("Dokumenty RODO"));
+    // A double click or Enter on a file opens it as a document of the bases is opened.
+    connect(FileListBox1, &QListWidget::itemActivated, this, [this] {
+        Command::run([this] {
+            const QString path = FileListBox1->selectedFilePath();
+            if (!path.isEmpty())
+                m_opener->open(path);
+        });
+    });
 
     auto *bar = new CommandBar(64, this);
     bar->setObjectName(QStringLiteral("PanelRodoBar"));
@@ -61,6 +72,11 @@ DocumentFolderPanel::DocumentFolderPanel(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(PageControlRodo, 1);
     layout->addWidget(bar);
+}
+
+QString DocumentFolderPanel::startFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 void DocumentFolderPanel::showFolder(const QString &folder, bool create, const QString &owner) {

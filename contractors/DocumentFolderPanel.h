@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class DocumentOpener;
 class FileListBox;
 class QPushButton;
 class QTabWidget;
@@ -30,8 +31,11 @@ public:
     // Why the folder shown is refused; empty when it is not.
     QString refusal() const { return m_refusal; }
 
-    // Qt's own file dialog unless replaced.
+    // Qt's own file dialog unless replaced; it starts in startFolder().
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Where the files to copy in are looked for first: the user's documents folder, or the home
+    // folder where there is none.
+    static QString startFolder();
 
     QTabWidget *PageControlRodo;
     QWidget *TabSheetRodo;
@@ -55,4 +59,5 @@ private:
     QString m_owner;
     QString m_refusal;
     FileChooser m_chooseFile;
+    DocumentOpener *m_opener;
 };

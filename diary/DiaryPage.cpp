@@ -12,16 +12,16 @@
 #include "staff/Clock.h"
 #include "ui/Command.h"
 #include "ui/CommandBar.h"
+#include "ui/FileDialog.h"
 #include "ui/ShowMessage.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -61,6 +61,7 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     , monthView(new MonthView(page))
     , labelMiesiac(new QLabel(page))
     , labelUwaga(new QLabel(page))
+    , labelLegenda(new QLabel(page))
     , listDzien(new QListWidget(page))
     , listTerminy(new QListWidget(page))
     , spinRok(new QSpinBox(page))
@@ -80,12 +81,15 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
                                   [this] { btnEksportClick(); });
 
     chooseCsvFile = [page](const QString &suggested) {
-        return QFileDialog::getSaveFileName(page, QStringLiteral("Eksport CSV"), suggested,
-                                            QStringLiteral("Pliki CSV (*.csv)"));
+        return FileDialog::saveFileName(page, QStringLiteral("Eksport CSV"), suggested,
+                                        QStringLiteral("Pliki CSV (*.csv)"));
     };
-    setUpPrinter = [page](QPrinter *printer) {
-        QPrintDialog dialog(printer, page);
-        return dialog.exec() == QDialog::Accepted;
+    showPrintPreview = [page](QPrinter *printer, const Painter &paint) {
+        QPrintPreviewDialog preview(printer, page);
+        preview.setObjectName(QStringLiteral("podgladWydruku"));
+        preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+        connect(&preview, &QPrintPreviewDialog::paintRequested, page, paint);
+        preview.exec();
     };
 
     monthView->setObjectName(QStringLiteral("monthView"));
@@ -93,6 +97,12 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     labelUwaga->setObjectName(QStringLiteral("labelUwaga"));
     labelUwaga->setWordWrap(true);
     labelUwaga->hide();
+    labelLegenda->setObjectName(QStringLiteral("labelLegenda"));
+    labelLegenda->setAccessibleName(QStringLiteral("Oznaczenia"));
+    labelLegenda->setWordWrap(true);
+    labelLegenda->setText(QStringLiteral(
+        "<b>L4</b> zwolnienie lekarskie &nbsp; <b>U</b> urlop &nbsp; <b>S</b> spóźnienie &nbsp; "
+        "<b>•</b> termin: koniec umowy, urodziny, wpis własny"));
     listDzien->setObjectName(QStringLiteral("listDzien"));
     listTerminy->setObjectName(QStringLiteral("listTerminy"));
     spinRok->setObjectName(QStringLiteral("spinRok"));
@@ -110,6 +120,10 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     tableRok->verticalHeader()->hide();
     tableRok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableRok->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A few employees stay in sight at any scale; the page scrolls rather than squeeze them.
+    tableRok->setMinimumHeight(tableRok->horizontalHeader()->sizeHint().height() +
+                               5 * tableRok->verticalHeader()->defaultSectionSize() +
+                               2 * tableRok->frameWidth());
 
     const auto navigation = [this, page](const QString &name, const QString &caption,
                                          const QString &accessible, std::function<void()> move) {
@@ -149,6 +163,7 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     auto *left = new QVBoxLayout;
     left->addLayout(navRow);
     left->addWidget(monthView, 1);
+    left->addWidget(labelLegenda);
     left->addWidget(labelUwaga);
     auto *right = new QVBoxLayout;
     right->addWidget(heading(QStringLiteral("Wybrany dzień"), listDzien, page));
@@ -371,11 +386,9 @@ void DiaryPage::btnUsunClick() {
 void DiaryPage::btnDrukujClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Terminarz ") + monthCaption(month()));
-    if (!setUpPrinter(&printer))
-        return;
     QTextDocument document;
     document.setHtml(MonthReport(month(), m_monthEvents).html());
-    document.print(&printer);
+    showPrintPreview(&printer, [&document](QPrinter *target) { document.print(target); });
 }
 
 void DiaryPage::btnEksportClick() {

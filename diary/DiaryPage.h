@@ -38,9 +38,11 @@ public:
     QDate month() const;
     QDate selectedDate() const;
 
-    // Where "Eksport CSV" writes and how "Drukuj" sets up its printer; tests replace them.
+    // Where "Eksport CSV" writes, and the print preview "Drukuj" shows, from which the user
+    // chooses the printer and prints by calling `paint`; tests replace them.
+    using Painter = std::function<void(QPrinter *printer)>;
     std::function<QString(const QString &suggested)> chooseCsvFile;
-    std::function<bool(QPrinter *printer)> setUpPrinter;
+    std::function<void(QPrinter *printer, const Painter &paint)> showPrintPreview;
 
     // The commands; each throws on failure.
     void btnDodajClick();
@@ -52,6 +54,7 @@ public:
     MonthView *monthView;
     QLabel *labelMiesiac;
     QLabel *labelUwaga;
+    QLabel *labelLegenda;
     QListWidget *listDzien;
     QListWidget *listTerminy;
     QSpinBox *spinRok;

@@ -24,6 +24,7 @@ MonthView::MonthView(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->setMinimumSectionSize(weekHeight());
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setWordWrap(true);
@@ -113,6 +114,16 @@ void MonthView::setMonth(const QDate &first, const DiaryEvents &events, const QD
             (today.month() == m_first.month() && today.year() == m_first.year()) ? today : m_first;
     const int offset = static_cast<int>(m_gridStart.daysTo(m_selected));
     setCurrentCell(offset / 7, offset % 7);
+}
+
+int MonthView::weekHeight() const {
+    return 2 * fontMetrics().lineSpacing() + 8;
+}
+
+QSize MonthView::minimumSizeHint() const {
+    const int frame = 2 * frameWidth();
+    const int day = fontMetrics().horizontalAdvance(QStringLiteral("L4 U S •")) + 12;
+    return {7 * day + frame, horizontalHeader()->sizeHint().height() + 6 * weekHeight() + frame};
 }
 
 void MonthView::selectDate(const QDate &date) {

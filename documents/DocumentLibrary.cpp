@@ -9,10 +9,10 @@
 #include "documents/Tszukajdok.h"
 #include "ui/Command.h"
 #include "ui/DbGrid.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -41,7 +41,7 @@ const QString instructionRoot = QStringLiteral("dane\\");
 
 QFont fontOrDesktop(const QString &family, int pointSize) {
     QFont font = QApplication::font();
-    if (QFontDatabase::hasFamily(family))
+    if (hasFontFamily(family))
         font.setFamily(family);
     font.setPointSize(pointSize);
     return font;

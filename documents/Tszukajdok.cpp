@@ -1,6 +1,7 @@
 #include "documents/Tszukajdok.h"
 
 #include "ui/Command.h"
+#include "ui/Fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -84,7 +85,7 @@ Tszukajdok::Tszukajdok(QWidget *parent)
     setWindowTitle(QStringLiteral("Wyszukiwarka dokumentów"));
     setFixedSize(plainSize);
     QFont dialogFont = font();
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    if (hasFontFamily(QStringLiteral("Tahoma")))
         dialogFont.setFamily(QStringLiteral("Tahoma"));
     dialogFont.setPointSize(8);
     setFont(dialogFont);

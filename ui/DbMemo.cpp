@@ -2,6 +2,7 @@
 
 #include "ui/Command.h"
 #include "ui/FieldLink.h"
+#include "ui/Fonts.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -14,7 +15,7 @@ namespace {
 
 QFont memoFont() {
     const QString courier = QStringLiteral("Courier New");
-    if (QFontDatabase::families().contains(courier)) {
+    if (hasFontFamily(courier)) {
         QFont font(courier);
         font.setStyleHint(QFont::TypeWriter);
         return font;
@@ -76,18 +77,16 @@ QMenu *DbMemo::createContextMenu() {
         action->setEnabled(enabled);
         return action;
     };
-    add(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z, editable && document()->isUndoAvailable(),
+    add(tr("Undo"), Qt::CTRL | Qt::Key_Z, editable && document()->isUndoAvailable(),
         &QPlainTextEdit::undo);
-    add(QStringLiteral("Redo"), Qt::CTRL | Qt::Key_Y, editable && document()->isRedoAvailable(),
+    add(tr("Redo"), Qt::CTRL | Qt::Key_Y, editable && document()->isRedoAvailable(),
         &QPlainTextEdit::redo);
     menu->addSeparator();
-    add(QStringLiteral("Copy"), Qt::CTRL | Qt::Key_C, selected, &QPlainTextEdit::copy);
-    add(QStringLiteral("Cut"), Qt::CTRL | Qt::Key_X, editable && selected, &QPlainTextEdit::cut);
-    add(QStringLiteral("Paste"), Qt::CTRL | Qt::Key_V, editable && canPaste(),
-        &QPlainTextEdit::paste);
+    add(tr("Copy"), Qt::CTRL | Qt::Key_C, selected, &QPlainTextEdit::copy);
+    add(tr("Cut"), Qt::CTRL | Qt::Key_X, editable && selected, &QPlainTextEdit::cut);
+    add(tr("Paste"), Qt::CTRL | Qt::Key_V, editable && canPaste(), &QPlainTextEdit::paste);
     menu->addSeparator();
-    add(QStringLiteral("Select All"), Qt::CTRL | Qt::Key_A, !document()->isEmpty(),
-        &QPlainTextEdit::selectAll);
+    add(tr("Select All"), Qt::CTRL | Qt::Key_A, !document()->isEmpty(), &QPlainTextEdit::selectAll);
     return menu;
 }
 

@@ -7,9 +7,9 @@
 class FieldLink;
 
 // A multi-line text editor bound to one text field: a fixed-pitch font, no word wrap, a
-// right-margin line and an English context menu. Edit-begin and taking the value work as for
-// DbEdit: typing while browsing begins an edit, the text is taken when the editor loses the
-// focus and before the dataset posts.
+// right-margin line and a context menu of its own, in the language of the installed catalogues.
+// Edit-begin and taking the value work as for DbEdit: typing while browsing begins an edit, the
+// text is taken when the editor loses the focus and before the dataset posts.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -25,7 +25,8 @@ public:
 
     void takeValue();
 
-    // The context menu: "Undo", "Redo", "Copy", "Cut", "Paste", "Select All".
+    // The context menu: "Undo", "Redo", "Copy", "Cut", "Paste", "Select All" (in Polish under
+    // the program: "Cofnij", "Przywróć", "Kopiuj", "Wytnij", "Wklej", "Zaznacz wszystko").
     QMenu *createContextMenu();
 
 protected:

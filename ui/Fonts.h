@@ -3,6 +3,11 @@
 #include <QFont>
 #include <QString>
 
+// Whether the system has the font family. The answer is kept for the run: where a family is
+// missing, each question is a slow search of the font configuration, and the pages ask for the
+// same few families many times while the program starts.
+bool hasFontFamily(const QString &family);
+
 // `base` with the given family, where the system has it, at the given pixel height. The pages
 // and dialogs name fonts of the office desktop; elsewhere the base family stays.
 QFont fontOf(const QString &family, int pixelSize, const QFont &base);

@@ -4,20 +4,27 @@
 #include "data/Dataset.h"
 #include "ui/Command.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clientSize,
                            bool resizable, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , btnOk(new QPushButton(QStringLiteral("Ok"), this))
     , btnAnuluj(new QPushButton(QStringLiteral("Anuluj"), this))
-    , m_body(new QWidget(this)) {
+    , m_body(new QWidget)
+    , m_scroll(new QScrollArea(this))
+    , m_designSize(clientSize)
+    , m_resizable(resizable) {
     setObjectName(name);
     setWindowTitle(title);
     setAccessibleName(title);
@@ -26,6 +33,16 @@ RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clie
         resize(clientSize);
     else
         setFixedSize(clientSize);
+
+    // The body scrolls where the screen is smaller than the dialog, so that the buttons stay in
+    // sight; at the design size it fits and shows no scroll bar.
+    m_body->setObjectName(QStringLiteral("body"));
+    m_scroll->setObjectName(QStringLiteral("bodyScroll"));
+    m_scroll->setAccessibleName(title);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
 
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
@@ -46,15 +63,40 @@ RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clie
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(bar);
 }
 
 void RecordDialog::reject() {}
 
+// A window manager that draws a close box all the same gets "Anuluj" from it: the record
+// pending in the dialog is cancelled, never left open.
+void RecordDialog::closeEvent(QCloseEvent *event) {
+    event->ignore();
+    if (isVisible())
+        btnAnuluj->click();
+}
+
+void RecordDialog::fitToScreen(const QScreen *screen) {
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Before its first showing the window manager has not told the frame yet.
+    if (frame.isNull())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    const QSize size = m_designSize.boundedTo(room);
+    if (m_resizable) {
+        setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX).boundedTo(room));
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+}
+
 void RecordDialog::showEvent(QShowEvent *event) {
-    if (const QScreen *screen = this->screen())
+    if (const QScreen *screen = this->screen()) {
+        fitToScreen(screen);
         move(screen->availableGeometry().center() - rect().center());
+    }
     QDialog::showEvent(event);
     putButtonsLast();
     if (QWidget *field = firstField())

@@ -5,12 +5,16 @@
 class Dataset;
 class QLabel;
 class QPushButton;
+class QScreen;
+class QScrollArea;
 
 // The frame every record dialog shares: a modal form created once and reused, centred on the
 // screen, with no close box and a bar along the bottom holding "Ok" and "Anuluj". Only those
-// two buttons end it: Esc and the window manager's close do nothing, because ending without
-// one of them would leave the record pending. Each button runs its handler through the
-// command wrapper, so a failure is shown and the dialog stays open.
+// two buttons end it, because ending without one of them would leave the record pending: Esc
+// does nothing, and a close box that a window manager draws anyway acts as "Anuluj". On a
+// screen smaller than the dialog, the dialog shrinks to the screen and its body scrolls above
+// the buttons. Each button runs its handler through the command wrapper, so a failure is shown
+// and the dialog stays open.
 // Each showing starts on the first field of the body; Tab goes through the body's controls in
 // the order the dialog made them (which is to follow its layout), then "Ok" and "Anuluj".
 // There is no default button: Enter in a field does nothing, Enter on a button presses it.
@@ -42,6 +46,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
     // A label placed as the buddy of `control`, which takes its text as accessible name.
     static QLabel *addLabel(const QString &text, QWidget *control);
@@ -56,6 +61,10 @@ private:
     void beginAndRun(Dataset *dataset, void (Dataset::*begin)());
     void putButtonsLast();
     QWidget *firstField() const;
+    void fitToScreen(const QScreen *screen);
 
     QWidget *m_body;
+    QScrollArea *m_scroll;
+    QSize m_designSize;
+    bool m_resizable;
 };

@@ -3,11 +3,13 @@
 #include "config.h"
 #include "web/WebEngine.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
 
 #if WITH_WEBENGINE
+#include <QOpenGLWidget>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -28,6 +30,22 @@ BrowserView::BrowserView(QWidget *parent)
     m_stack->addWidget(m_note);
     if (!m_problem.isEmpty())
         showMessage(m_problem);
+#if WITH_WEBENGINE
+    // The engine's view draws through a graphics surface of the window. A window that learns of
+    // such a child only once it is on screen is made again with that surface, and the window
+    // manager no longer keeps it maximised. A hidden child of that kind, there while the window
+    // is first made, has it made with the surface from the start. Platforms without a screen
+    // of their own (offscreen, minimal) draw the browser without one and would fail on it.
+    const QString platform = QGuiApplication::platformName();
+    if (hasBrowser() && platform != QStringLiteral("offscreen") &&
+        platform != QStringLiteral("minimal")) {
+        auto *marker = new QOpenGLWidget(this);
+        marker->setObjectName(QStringLiteral("crmSurface"));
+        marker->setAccessibleName(QStringLiteral("Powierzchnia strony WWW"));
+        marker->setGeometry(0, 0, 1, 1);
+        marker->hide();
+    }
+#endif
 }
 
 QString BrowserView::message() const {

@@ -1,3 +1,5 @@
+#include "tests/common/RawSql.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -156,6 +158,20 @@ void InstallTest::installedProgram() {
         QCOMPARE(listing(data + u'/' + folder),
                  listing(prefix + QStringLiteral("/share/kompendor/") + folder));
     QVERIFY(QFileInfo(data + QStringLiteral("/rodo")).isDir());
+    // A new installation starts with empty registers beside full document bases.
+    const QString registers = data + QStringLiteral("/db/kadrel.db");
+    for (const char *table : {"pracownicy", "l4", "spoznienia", "urlopy", "akta", "zatrudnienie",
+                              "kontr", "terminarz"}) {
+        QCOMPARE(sqlRows(registers, QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table),
+                         QString()),
+                 QStringList{QStringLiteral("0")});
+    }
+    for (const char *base : {"varnel", "kompdinst"}) {
+        const QStringList rows =
+            sqlRows(data + QStringLiteral("/db/") + QLatin1String(base) + QStringLiteral(".db"),
+                    QStringLiteral("SELECT count(*) FROM dokumenty"), QString());
+        QVERIFY2(rows.value(0).toInt() > 0, base);
+    }
     // Nothing was written beside the program.
     QCOMPARE(listing(prefix), installed);
 }

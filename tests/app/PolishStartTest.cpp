@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void qtTextsArePolish();
     void windowTitlesGetNothingAppended();
+    void windowsCarryTheProgramIcon();
     void startsOnPolishData();
     void catalogueFolders_data();
     void catalogueFolders();
@@ -81,6 +82,17 @@ void PolishStartTest::qtTextsArePolish() {
 void PolishStartTest::windowTitlesGetNothingAppended() {
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QCOMPARE(Command::title(), QStringLiteral("Kompendor BHP 2019"));
+}
+
+// The task bar and Alt-Tab show the program's icon for the main window and its dialogs.
+void PolishStartTest::windowsCarryTheProgramIcon() {
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QVERIFY(!shell.window()->windowIcon().isNull());
+    QMessageBox box(shell.window());
+    QVERIFY(!box.windowIcon().isNull());
 }
 
 // Under the C locale the start is as clean as under a Polish one: the trees keep their Polish

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QWindow>
 
 // Start-up from the first show of the main window: the show sequence over complete and broken
 // program and working folders, and the program's own look.
@@ -23,6 +24,7 @@ private slots:
     void showSequence();
     void completeStartUp();
     void browserEngineCannotStart();
+    void browserKeepsTheWindow();
     void runsOnce();
     void styleSheet();
     void missingStyleSheet();
@@ -215,6 +217,29 @@ void StartupTest::browserEngineCannotStart() {
     QVERIFY(!window->crm->browser());
     window->AdvToolBarButton28Click();
     QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet2);
+}
+
+// The browser that starts once the window is on screen draws into the window as it is: the
+// window is not made again, which would lose its maximised state under a window manager.
+void StartupTest::browserKeepsTheWindow() {
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+    if (!window->crm->hasBrowser())
+        QSKIP("the browser engine cannot start here");
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const WId id = window->winId();
+    const QWindow *handle = window->windowHandle();
+    QTRY_VERIFY(window->crm->browser());
+    // The engine's view puts its drawing surface in once the page has a renderer.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->crm->browser()->findChildren<QWidget *>().isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->windowHandle(), handle);
+    QCOMPARE(window->winId(), id);
+    QVERIFY(window->isMaximized());
+    QVERIFY(window->windowHandle()->windowStates() & Qt::WindowMaximized);
+    QVERIFY(window->isVisible());
 }
 
 void StartupTest::runsOnce() {

@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "ui/DbEdit.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -44,6 +45,9 @@ private slots:
     void newContractorSkipsFoldersInUse();
     void linkedFileIsNotDeleted();
     void hiddenAndUndecodableNamesCanBeRemoved();
+    void addStartsInTheDocumentsFolder_data();
+    void addStartsInTheDocumentsFolder();
+    void doubleClickOpensTheFile();
 
 private:
     // Files to copy from, and a home whose trash the deletions go to.
@@ -58,7 +62,14 @@ void DocumentFolderTest::initTestCase() {
     QDir(m_outside.path()).mkpath(QStringLiteral("src/sub"));
     qputenv("HOME", m_outside.filePath(QStringLiteral("home")).toUtf8());
     qputenv("XDG_DATA_HOME", m_outside.filePath(QStringLiteral("home/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_outside.filePath(QStringLiteral("home/config")).toUtf8());
     writeFile(source(QStringLiteral("src/Umowa RODO.pdf")), "umowa");
+    // The desktop's opener stands in as a script that records what it was asked to open.
+    QDir(m_outside.path()).mkpath(QStringLiteral("bin"));
+    const QString opener = source(QStringLiteral("bin/xdg-open"));
+    writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", source(QStringLiteral("bin")).toLocal8Bit() + ':' + qgetenv("PATH"));
 }
 
 // Before any contractor is current the panel lists nothing, not the working folder.
@@ -522,6 +533,57 @@ void DocumentFolderTest::hiddenAndUndecodableNamesCanBeRemoved() {
              QStringList{QStringLiteral(".kontrahent")});
     QVERIFY(QFileInfo::exists(
         m_outside.filePath(QStringLiteral("home/share/Trash/files/umowa \\xB3\\xF3d\\xBF.pdf"))));
+// "Dodaj" looks for the file to copy in where the user keeps documents, not in the program's
+// folder or wherever the program was started.
+void DocumentFolderTest::addStartsInTheDocumentsFolder_data() {
+    QTest::addColumn<bool>("hasDocuments");
+    QTest::newRow("Documents folder") << true;
+    QTest::newRow("no Documents folder: home") << false;
+}
+
+void DocumentFolderTest::addStartsInTheDocumentsFolder() {
+    QFETCH(bool, hasDocuments);
+    const QString documents = source(QStringLiteral("home/Documents"));
+    if (hasDocuments)
+        QDir().mkpath(documents);
+    else
+        QDir(documents).removeRecursively();
+    Contractors c;
+    c.click(1);
+    DocumentFolderPanel panel;
+    panel.showFolder(c.folderOf(1), true);
+    QString shown;
+    ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [&shown](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    panel.btnDodajRodo->click();
+    QCOMPARE(shown, hasDocuments ? documents : source(QStringLiteral("home")));
+    QCOMPARE(QDir(c.folderOf(1)).entryList(QDir::Files), QStringList());
+}
+
+// A double click on a file of the list hands it to the desktop's opener.
+void DocumentFolderTest::doubleClickOpensTheFile() {
+    Contractors c;
+    c.click(2);
+    writeFile(c.folderOf(2) + QStringLiteral("/umowa.pdf"));
+    c.click(2);
+    QCOMPARE(c.list->count(), 1);
+    const QString log = source(QStringLiteral("bin/xdg-open.log"));
+    QFile::remove(log);
+    QListWidgetItem *item = c.list->item(0);
+    const QPoint centre = c.list->visualItemRect(item).center();
+    QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(c.list->viewport(), Qt::LeftButton, {}, centre);
+    const auto opened = [&log] {
+        QFile written(log);
+        return written.open(QIODevice::ReadOnly)
+                   ? QUrl(QString::fromUtf8(written.readAll().trimmed())).toLocalFile()
+                   : QString();
+    };
+    QTRY_COMPARE(opened(), c.folderOf(2) + QStringLiteral("/umowa.pdf"));
 }
 
 QTEST_MAIN(DocumentFolderTest)

@@ -5,6 +5,7 @@
 #include "tests/staff/StaffFixture.h"
 #include "ui/DbEdit.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
@@ -98,6 +99,7 @@ private slots:
     void ownEntryTime_data();
     void ownEntryTime();
     void yearRange();
+    void readableInASmallWindow();
 };
 
 void DiaryTest::dayLists_data() {
@@ -323,10 +325,10 @@ void DiaryTest::pdf() {
     Diary diary;
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("czerwiec.pdf"));
-    diary.diary->setUpPrinter = [&](QPrinter *printer) {
+    diary.diary->showPrintPreview = [&](QPrinter *printer, const DiaryPage::Painter &paint) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
-        return true;
+        paint(printer);
     };
     diary.diary->btnDrukuj->click();
     QFile file(path);
@@ -335,6 +337,24 @@ void DiaryTest::pdf() {
     QVERIFY(pdf.startsWith("%PDF"));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     QCOMPARE(QString::fromLatin1(pdf).count(page), 1);
+}
+
+// In a window as small as a scaled laptop screen leaves, each week still shows a day's number
+// and its marks on two whole lines, the year's summary several rows, and the legend explains
+// the marks; the page scrolls to show the rest.
+void DiaryTest::readableInASmallWindow() {
+    Diary diary;
+    diary.host.resize(900, 300);
+    QCoreApplication::processEvents();
+    MonthView *view = diary.diary->monthView;
+    const int lines = 2 * view->fontMetrics().lineSpacing();
+    for (int row = 0; row < 6; ++row)
+        QVERIFY2(view->rowHeight(row) >= lines, qPrintable(QString::number(row)));
+    QTableWidget *table = diary.diary->tableRok;
+    QVERIFY(table->viewport()->height() >= 5 * table->verticalHeader()->defaultSectionSize());
+    for (const char *mark : {"L4", "U", "S", "•"})
+        QVERIFY(diary.diary->labelLegenda->text().contains(QString::fromUtf8(mark)));
+    QVERIFY(diary.diary->labelLegenda->isVisible());
 }
 
 // A cell that a spreadsheet would run as a formula is written with a leading apostrophe, a

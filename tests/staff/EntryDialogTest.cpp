@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include <time.h>
 
@@ -563,8 +564,8 @@ void EntryDialogTest::removeAndEditOnLists() {
     }
 }
 
-// Esc and the window's close leave a record dialog open on its pending record: only "Ok" and
-// "Anuluj" end it.
+// Esc leaves a record dialog open on its pending record; closing its window (the window
+// manager's close box, where one is drawn) acts as "Anuluj".
 void EntryDialogTest::onlyOkAndAnulujEndDialog_data() {
     QTest::addColumn<int>("dialog");
     QTest::newRow("Pracownik") << 0;
@@ -581,25 +582,25 @@ void EntryDialogTest::onlyOkAndAnulujEndDialog() {
                                        s.staff->btnDodajSpoz, s.staff->btnDodajUrlop};
     const QList<RecordDialog *> dialogs = {dodprac, dodl4, dodspoz, dodurlop};
     const QList<Dataset *> datasets = {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop};
+    const QString table =
+        QStringList{QStringLiteral("pracownicy"), QStringLiteral("l4"),
+                    QStringLiteral("spoznienia"), QStringLiteral("urlopy")}[dialog];
+    const QStringList before = s.fileRows(QStringLiteral("select * from ") + table);
     bool openAfterEsc = false;
-    bool closed = true;
-    bool openAfterClose = false;
     Dataset::State state = Dataset::State::Closed;
     whenModal([&](QWidget *modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         openAfterEsc = modal->isVisible();
-        closed = modal->close();
-        openAfterClose = modal->isVisible();
         state = datasets[dialog]->state();
-        dialogs[dialog]->btnAnuluj->click();
+        modal->windowHandle()->close();
     });
     adds[dialog]->click();
     QVERIFY(openAfterEsc);
-    QVERIFY(!closed);
-    QVERIFY(openAfterClose);
     QCOMPARE(state, Dataset::State::Inserting);
     QVERIFY(!dialogs[dialog]->isVisible());
+    QCOMPARE(datasets[dialog]->state(), Dataset::State::Browsing);
     QCOMPARE(s.transactions(), 0);
+    QCOMPARE(s.fileRows(QStringLiteral("select * from ") + table), before);
 }
 
 QTEST_MAIN(EntryDialogTest)
