@@ -356,7 +356,8 @@ void restoreFromTrash(const QString &pathInTrash, const QString &filePath) {
     const QFileInfo target(filePath);
     if (target.exists() || target.isSymLink())
         fail(QStringLiteral("w folderze jest już plik o tej nazwie"));
-    create(target.path());
+    if (!QDir().mkpath(target.path()))
+        fail(QStringLiteral("nie można utworzyć folderu %1").arg(target.path()));
     // A rename never replaces a file that appeared in the meantime; across disks it copies.
     QFile file(pathInTrash);
     if (!file.rename(filePath))

@@ -167,7 +167,7 @@ void ContractorRegister::offerFileBack(const QString &filePath, const QString &p
         const QString shown = PanelRodo->folder();
         if (shown.isEmpty() || QDir(shown) != QDir(restored.path()))
             return;
-        PanelRodo->showFolder(shown, false);
+        PanelRodo->showFolder(shown, false, currentName());
         FileListBox *list = PanelRodo->FileListBox1;
         const QList<QListWidgetItem *> items =
             list->findItems(restored.fileName(), Qt::MatchExactly);

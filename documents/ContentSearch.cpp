@@ -1,9 +1,21 @@
 #include "documents/ContentSearch.h"
 
 #include "data/Connection.h"
+#include "data/SqliteDriver.h"
 #include "documents/PolishFold.h"
 
 #include <algorithm>
+
+namespace {
+
+// The document bases are always files beside the program, whatever holds the staff data; their
+// full-text index is SQLite's own. Null for a base not open as such a file.
+sqlite3 *fileOf(const Connection *connection) {
+    const auto *file = dynamic_cast<const SqliteDriver *>(connection->driver());
+    return file ? file->handle() : nullptr;
+}
+
+} // namespace
 
 ContentSearch::ContentSearch(std::vector<Base> bases)
     : m_bases(std::move(bases))
@@ -12,8 +24,8 @@ ContentSearch::ContentSearch(std::vector<Base> bases)
 void ContentSearch::checkIndexes() {
     for (size_t i = 0; i < m_bases.size(); ++i) {
         const Connection *connection = m_bases[i].connection;
-        m_indexed[i] = connection->isConnected() &&
-                       ContentIndex::state(connection->handle()) == ContentIndex::State::Ready;
+        m_indexed[i] = fileOf(connection) &&
+                       ContentIndex::state(fileOf(connection)) == ContentIndex::State::Ready;
     }
 }
 
@@ -38,11 +50,12 @@ std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int 
     std::vector<Ranked> ranked;
     for (size_t i = 0; i < m_bases.size(); ++i) {
         const Connection *connection = m_bases[i].connection;
-        if (!connection->isConnected())
+        sqlite3 *file = fileOf(connection);
+        if (!file)
             continue;
         const std::vector<ContentIndex::Hit> hits =
-            m_indexed[i] ? ContentIndex::search(connection->handle(), words, limit)
-                         : ContentIndex::searchNames(connection->handle(), words, limit);
+            m_indexed[i] ? ContentIndex::search(file, words, limit)
+                         : ContentIndex::searchNames(file, words, limit);
         for (const ContentIndex::Hit &hit : hits)
             ranked.push_back(
                 {!m_indexed[i] || ContentIndex::matchesAll(hit.nazwa, words), {int(i), hit}});

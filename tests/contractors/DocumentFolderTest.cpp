@@ -551,7 +551,7 @@ void DocumentFolderTest::addStartsInTheDocumentsFolder() {
     Contractors c;
     c.click(1);
     DocumentFolderPanel panel;
-    panel.showFolder(c.folderOf(1), true);
+    panel.showFolder(c.folderOf(1), true, QStringLiteral("Beta sp. z o.o."));
     QString shown;
     ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [&shown](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);

@@ -93,14 +93,14 @@ void ContentSearchTest::cleanup() {
 
 void ContentSearchTest::exec(const char *sql) {
     char *error = nullptr;
-    const int code = sqlite3_exec(m_base->handle(), sql, nullptr, nullptr, &error);
+    const int code = sqlite3_exec(sqliteHandle(m_base.get()), sql, nullptr, nullptr, &error);
     const QString message = QString::fromUtf8(error ? error : "");
     sqlite3_free(error);
     QVERIFY2(code == SQLITE_OK, qPrintable(message));
 }
 
 void ContentSearchTest::buildIndex() {
-    ContentIndex::build(m_base->handle(), m_dir->filePath(QStringLiteral("zrodla")));
+    ContentIndex::build(sqliteHandle(m_base.get()), m_dir->filePath(QStringLiteral("zrodla")));
     m_search->checkIndexes();
 }
 
@@ -185,9 +185,9 @@ void ContentSearchTest::indexOlderThanTheRows_data() {
 void ContentSearchTest::indexOlderThanTheRows() {
     QFETCH(QString, change);
     buildIndex();
-    QCOMPARE(ContentIndex::state(m_base->handle()), ContentIndex::State::Ready);
+    QCOMPARE(ContentIndex::state(sqliteHandle(m_base.get())), ContentIndex::State::Ready);
     exec(change.toUtf8().constData());
-    QCOMPARE(ContentIndex::state(m_base->handle()), ContentIndex::State::Stale);
+    QCOMPARE(ContentIndex::state(sqliteHandle(m_base.get())), ContentIndex::State::Stale);
     m_search->checkIndexes();
     QVERIFY(!m_search->notice().isEmpty());
     // Names alone: the text's word is found only where a name now holds it.

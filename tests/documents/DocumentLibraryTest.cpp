@@ -4,6 +4,7 @@
 #include "documents/CategoryTree.h"
 #include "documents/ContentIndex.h"
 #include "documents/DocumentOpener.h"
+#include "tests/common/SqliteHandle.h"
 #include "ui/DbGrid.h"
 
 #include <QAbstractButton>
@@ -405,9 +406,10 @@ void DocumentLibraryTest::foundInTextOpensWhereListed() {
            "Proszę o urlop na żądanie.");
     source(QStringLiteral("zrodla/dane/Instrukcje BHP i PPOŻ/Gaśnice.txt"),
            "Gaśnicę proszkową kieruj u podstawy ognia.");
-    ContentIndex::build(dm->ZConnection1->handle(),
+    ContentIndex::build(sqliteHandle(dm->ZConnection1),
                         folder.filePath(QStringLiteral("zrodla/druki")));
-    ContentIndex::build(dm->ZConnection3->handle(), folder.filePath(QStringLiteral("zrodla/dane")));
+    ContentIndex::build(sqliteHandle(dm->ZConnection3),
+                        folder.filePath(QStringLiteral("zrodla/dane")));
 
     DocumentLibrary &library = *documents.library;
     DocumentLibrary::applyCategoryFilter(dm->qdok, QStringLiteral("kadry"));
