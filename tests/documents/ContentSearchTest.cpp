@@ -1,5 +1,6 @@
 #include "documents/ContentSearch.h"
 #include "data/Connection.h"
+#include "tests/common/SqliteHandle.h"
 
 #include <QDir>
 #include <QFile>
