@@ -533,6 +533,8 @@ void DocumentFolderTest::hiddenAndUndecodableNamesCanBeRemoved() {
              QStringList{QStringLiteral(".kontrahent")});
     QVERIFY(QFileInfo::exists(
         m_outside.filePath(QStringLiteral("home/share/Trash/files/umowa \\xB3\\xF3d\\xBF.pdf"))));
+}
+
 // "Dodaj" looks for the file to copy in where the user keeps documents, not in the program's
 // folder or wherever the program was started.
 void DocumentFolderTest::addStartsInTheDocumentsFolder_data() {
