@@ -214,7 +214,7 @@ int main(int argc, char **argv) {
     if (mode(shellMode) || mode(portalMode) || mode(bareMode)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         WebEngine::prepareProcess();
-            QApplication application(argc, argv);
+        QApplication application(argc, argv);
         return mode(bareMode) ? runBare(application) : runShell(application, mode(portalMode));
     }
     QCoreApplication core(argc, argv);
