@@ -1,4 +1,5 @@
 #include "SqlFile.h"
+#include "tests/common/ErrorOf.h"
 
 #include "data/Connection.h"
 #include "data/DataSource.h"
@@ -13,19 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-QString errorOf(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const DbError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 class DatasetTest : public QObject {
     Q_OBJECT

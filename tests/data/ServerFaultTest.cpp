@@ -2,6 +2,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "tests/common/ErrorOf.h"
 #include "tests/common/PgServer.h"
 #include "upkeep/ServerSchema.h"
 
@@ -9,19 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-QString errorOf(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const DbError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 // What a user meets when the server goes away, is slow, refuses the login or lacks a table.
 // Each test has a server of its own, which it may stop.

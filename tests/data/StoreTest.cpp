@@ -1,4 +1,5 @@
 #include "StoreBackend.h"
+#include "tests/common/ErrorOf.h"
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
@@ -28,15 +29,6 @@ const QString Rows = QStringLiteral(
     "INSERT INTO urlopy (ID, IDPrac, od, \"do\") VALUES (1, 1, '2024-07-01', '2024-07-14'),"
     " (2, 5, '2024-08-01', '2024-08-02'), (3, 1, '2024-12-23', '2024-12-31');"
     "INSERT INTO wpisy (KTO, ILE) VALUES ('ala', 1), ('ala', 1);");
-
-QString errorOf(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const DbError &error) {
-        return error.message();
-    }
-    return QString();
-}
 
 } // namespace
 
