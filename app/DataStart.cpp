@@ -7,6 +7,7 @@
 #include "upkeep/DailyBackup.h"
 #include "upkeep/InstanceLock.h"
 #include "upkeep/SchemaUpgrade.h"
+#include "upkeep/ServerBackup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,7 @@ bool DataStart::prepare() {
                  .arg(shown(m_folder.path()), error.message()));
         return false;
     }
+    m_folder.useSettings(QDir(m_folder.path()).filePath(QStringLiteral("kompendor.ini")));
     // Edits made now stay in the user's folder: from the program's folder the next start would
     // seem to have lost them.
     if (!m_folder.readOnlyProgram().isEmpty()) {
@@ -79,7 +81,24 @@ bool DataStart::prepare() {
             upgrade(file);
     }
     keepContractorKeys();
+    checkContractorFolder();
     return true;
+}
+
+// Told at start, not at the first click on a contractor: the rest of the program works on, and
+// nothing is made in place of a share that is not mounted.
+void DataStart::checkContractorFolder() {
+    const QString problem = m_folder.contractorFolderProblem();
+    if (problem.isEmpty())
+        return;
+    QString text = QStringLiteral("Folder dokumentów kontrahentów %1 jest niedostępny: %2.\n\n"
+                                  "Dokumentów kontrahentów nie można teraz oglądać ani dodawać; "
+                                  "pozostałe dane programu działają bez zmian.")
+                       .arg(shown(m_folder.contractorFolder()), problem);
+    if (m_folder.contractorFolderShared())
+        text += QStringLiteral("\n\nFolder wskazuje wpis rodo= w sekcji [dane] pliku "
+                               "kompendor.ini.");
+    tell(QMessageBox::Warning, text);
 }
 
 // A new contractor must not get the key, and with it the document folder, of one added after
@@ -87,7 +106,7 @@ bool DataStart::prepare() {
 // restored since the last.
 void DataStart::keepContractorKeys() {
     // A server's keys are its own; the local file is not touched then.
-    if (m_staffOnServer)
+    if (m_server)
         return;
     const QString staff = m_folder.databaseFile(QStringLiteral("kadrel.db"));
     if (!QFileInfo::exists(staff) || m_damaged.contains(staff))
@@ -174,7 +193,7 @@ void DataStart::upgrade(const QString &file) {
 
 QStringList DataStart::usedFiles() const {
     QStringList files = m_folder.databaseFiles();
-    if (m_staffOnServer)
+    if (m_server)
         files.removeIf([](const QString &file) {
             return QFileInfo(file).fileName() == QStringLiteral("kadrel.db");
         });
@@ -200,12 +219,20 @@ void DataStart::startBackup() {
                               newest.toString(format)));
             });
     connect(m_backup.get(), &DailyBackup::finished, this,
-            [](const QStringList &, const QStringList &failures) {
-                if (!failures.isEmpty()) {
-                    tell(QMessageBox::Warning,
-                         QStringLiteral("Nie udało się wykonać kopii zapasowej:\n%1")
-                             .arg(failures.join(u'\n')));
-                }
-            });
+            [this](const QStringList &, const QStringList &failures) { tellFailures(failures); });
     m_backup->start();
+    if (!m_server)
+        return;
+    m_serverBackup = std::make_unique<ServerBackup>(m_rotation, *m_server, m_serverTools);
+    connect(m_serverBackup.get(), &ServerBackup::finished, this,
+            [this](const QStringList &, const QStringList &failures) { tellFailures(failures); });
+    m_serverBackup->start();
+}
+
+void DataStart::tellFailures(const QStringList &failures) {
+    if (!failures.isEmpty()) {
+        tell(
+            QMessageBox::Warning,
+            QStringLiteral("Nie udało się wykonać kopii zapasowej:\n%1").arg(failures.join(u'\n')));
+    }
 }

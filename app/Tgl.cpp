@@ -64,7 +64,7 @@ Tgl::Tgl(QWidget *parent)
     m_personnel = new PersonnelRegister(akta, this);
     m_diary = new DiaryPage(terminarz, this);
     m_contractors = new ContractorRegister(
-        kontrahenci, [this] { return programFolder(); }, this);
+        kontrahenci, [this] { return contractorFolder(); }, this);
 
     m_web = new WebPage(
         TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
@@ -114,6 +114,16 @@ void Tgl::setFolders(const QString &programFolder, const QString &workingFolder)
     m_programFolder = programFolder;
     m_workingFolder = workingFolder;
     m_documents->setProgramFolder(programFolder);
+}
+
+QString Tgl::contractorFolder() const {
+    return m_contractorFolder.isEmpty() ? programFolder() + QStringLiteral("/rodo")
+                                        : m_contractorFolder;
+}
+
+void Tgl::setContractorFolder(const QString &folder, bool shared) {
+    m_contractorFolder = folder;
+    m_contractors->setSharedFolder(shared);
 }
 
 const QString &Tgl::ss() const {

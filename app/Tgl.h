@@ -39,6 +39,10 @@ public:
     QString workingFile(const QString &fileName) const;
     // The data folder and the tree files' folder that start-up found (or a test's own).
     void setFolders(const QString &programFolder, const QString &workingFolder);
+    // The contractors' folder: the one start-up found (`shared`: a network share named in
+    // kompendor.ini), else `rodo` in the data folder.
+    QString contractorFolder() const;
+    void setContractorFolder(const QString &folder, bool shared);
 
     // Binds the pages' lists to the data module's data sources, once the module exists.
     void bindDataSources();
@@ -111,6 +115,7 @@ private:
     ContractorRegister *m_contractors;
     QString m_programFolder;
     QString m_workingFolder;
+    QString m_contractorFolder;
     bool m_shown = false;
 };
 

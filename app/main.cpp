@@ -70,7 +70,8 @@ int main(int argc, char **argv) {
     // Before anything opens the files: one program per data folder, the files checked and
     // older ones upgraded.
     DataStart data(folder);
-    data.setStaffOnServer(server.has_value());
+    if (server)
+        data.setStaffServer(*server);
     if (!data.prepare())
         return 1;
 
@@ -107,6 +108,8 @@ int main(int argc, char **argv) {
         return 1;
 
     window->setFolders(data.folder().path(), data.folder().treeFolder());
+    window->setContractorFolder(data.folder().contractorFolder(),
+                                data.folder().contractorFolderShared());
     window->showMaximized();
     // The day's copies are made once the window is up, from the event loop.
     data.startBackup();

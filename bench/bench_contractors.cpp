@@ -150,7 +150,8 @@ void BM_MoveWithPanelFollowing(benchmark::State &state) {
     const auto module = openContractors();
     BenchWindow window(QSize(1600, 800));
     const QString programFolder = folder().dir.path();
-    ContractorRegister contractors(window.page, [programFolder] { return programFolder; });
+    ContractorRegister contractors(
+        window.page, [programFolder] { return programFolder + QStringLiteral("/rodo"); });
     window.show();
     // Each move ends with the grid and the file list painted, as the user sees them.
     moveThroughContractors(state, [&] {

@@ -110,8 +110,8 @@ const QString kMoveAway = QStringLiteral(
 
 } // namespace
 
-QString path(const QString &base, qint64 id) {
-    return base + QStringLiteral("/rodo/") + QString::number(id);
+QString path(const QString &rodo, qint64 id) {
+    return rodo + u'/' + QString::number(id);
 }
 
 void create(const QString &folder, const QString &owner) {

@@ -5,16 +5,18 @@
 #include <QString>
 #include <QtGlobal>
 
-// The document folders of the contractors, `rodo/<id>` under the data folder, and the file
-// operations on them. The system keeps no record of the files: the folder is the record.
-// Failures throw DbError with the message the user is shown.
+// The document folders of the contractors, `<id>` in the contractors' folder (`rodo` beside the
+// data, or the shared folder that `kompendor.ini` names), and the file operations on them. The
+// system keeps no record of the files: the folder is the record. Failures throw DbError with the
+// message the user is shown.
 namespace ContractorFolder {
 
 // The file in each folder that says whose the folder is; never listed.
 inline constexpr char MarkerName[] = ".kontrahent";
 
-// The folder of the contractor with key `id` under `base` (no trailing separator).
-QString path(const QString &base, qint64 id);
+// The folder of the contractor with key `id` in the contractors' folder `rodo` (no trailing
+// separator).
+QString path(const QString &rodo, qint64 id);
 
 // Creates `folder` with every missing folder above it, marked as `owner`'s. A path too long for
 // the system throws "The specified path is too long"; any other failure is left to the step that

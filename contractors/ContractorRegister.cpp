@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> dataFolder,
+ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> contractorFolder,
                                        QObject *parent)
     : ListPage(page, QStringLiteral("DBGrid6"), QStringLiteral("Kontrahenci"),
                {{QStringLiteral("NAZWA"), QString(), 355},
@@ -32,7 +32,7 @@ ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> d
                parent)
     , DBGrid6(grid())
     , PanelRodo(new DocumentFolderPanel(page))
-    , m_dataFolder(std::move(dataFolder)) {
+    , m_contractorFolder(std::move(contractorFolder)) {
     setObjectName(QStringLiteral("contractorRegister"));
     btnDodajKontr = addButton(QStringLiteral("btnDodajKontr"), QStringLiteral("Dodaj"),
                               [this] { btnDodajKontrClick(); });
@@ -48,6 +48,10 @@ ContractorRegister::ContractorRegister(QWidget *page, std::function<QString()> d
     connect(PanelRodo, &DocumentFolderPanel::fileTrashed, this, &ContractorRegister::offerFileBack);
     if (dm)
         bindData();
+}
+
+void ContractorRegister::setSharedFolder(bool shared) {
+    PanelRodo->setFolderOnShare(shared);
 }
 
 void ContractorRegister::bindData() {
@@ -110,7 +114,7 @@ QString ContractorRegister::currentFolder() const {
     const qint64 key = id.toLongLong(&whole);
     if (id.isNull() || !whole)
         return {};
-    return ContractorFolder::path(m_dataFolder(), key);
+    return ContractorFolder::path(m_contractorFolder(), key);
 }
 
 // Shows the folder of the contractor now current without making it; reading it only when the

@@ -16,9 +16,13 @@ class DocumentFolderPanel;
 class ContractorRegister : public ListPage {
     Q_OBJECT
 public:
-    // `dataFolder` gives the folder that holds `rodo`, asked each time a folder is named.
-    ContractorRegister(QWidget *page, std::function<QString()> dataFolder,
+    // `contractorFolder` gives the contractors' folder (`rodo`), asked each time a folder is
+    // named.
+    ContractorRegister(QWidget *page, std::function<QString()> contractorFolder,
                        QObject *parent = nullptr);
+
+    // The contractors' folder is a network share, which the program never makes.
+    void setSharedFolder(bool shared);
 
     // Binds the list to the data module; the constructor does so when the module exists.
     void bindData();
@@ -50,7 +54,7 @@ private:
     void removeCurrentContractor();
     void offerFileBack(const QString &filePath, const QString &pathInTrash);
 
-    std::function<QString()> m_dataFolder;
+    std::function<QString()> m_contractorFolder;
     std::vector<QMetaObject::Connection> m_following;
     // Whether the row being stored is a new contractor, and an edited one's name before.
     bool m_adding = false;

@@ -94,7 +94,7 @@ void DocumentFolderPanel::showFolder(const QString &folder, bool create, const Q
         throw;
     }
     if (create)
-        ContractorFolder::create(folder, owner);
+        makeFolder(folder);
     // A folder that could not be made fails to read, which reports it.
     if (create || QFileInfo(folder).isDir())
         FileListBox1->setDirectory(folder);
@@ -106,12 +106,24 @@ void DocumentFolderPanel::checkUsable() const {
     ContractorFolder::checkOwner(m_folder, m_owner);
 }
 
+void DocumentFolderPanel::makeFolder(const QString &folder) const {
+    const QString shared = QFileInfo(folder).absolutePath();
+    if (m_onShare && !QFileInfo(shared).isDir()) {
+        throw DbError(QStringLiteral("Folder dokumentów kontrahentów %1 jest niedostępny: nie "
+                                     "istnieje albo udział sieciowy nie jest podłączony. "
+                                     "Podłącz udział (lub popraw wpis rodo= w sekcji [dane] "
+                                     "pliku kompendor.ini) i spróbuj ponownie.")
+                          .arg(QDir::toNativeSeparators(shared)));
+    }
+    ContractorFolder::create(folder, m_owner);
+}
+
 void DocumentFolderPanel::btnDodajRodoClick() {
     const QString folder = m_folder;
     if (folder.isEmpty())
         return;
     checkUsable();
-    ContractorFolder::create(folder, m_owner);
+    makeFolder(folder);
     const QString source = m_chooseFile(this);
     if (source.isEmpty())
         return;

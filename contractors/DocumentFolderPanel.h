@@ -30,6 +30,10 @@ public:
     QString folder() const { return m_folder; }
     // Why the folder shown is refused; empty when it is not.
     QString refusal() const { return m_refusal; }
+    // The contractors' folder lies on a network share: the program makes a contractor's folder
+    // in it, never the shared folder itself. Missing, the share is not mounted, and files put
+    // there would stay on this computer, unseen by the others.
+    void setFolderOnShare(bool onShare) { m_onShare = onShare; }
 
     // Qt's own file dialog unless replaced; it starts in startFolder().
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -54,10 +58,12 @@ signals:
 
 private:
     void checkUsable() const;
+    void makeFolder(const QString &folder) const;
 
     QString m_folder;
     QString m_owner;
     QString m_refusal;
+    bool m_onShare = false;
     FileChooser m_chooseFile;
     DocumentOpener *m_opener;
 };

@@ -20,13 +20,19 @@ QString baseName(const QString &databaseFile) {
     return QFileInfo(databaseFile).completeBaseName();
 }
 
+// ".db" for ".../kadrel.db", ".dump" for a server's dump.
+QString extension(const QString &databaseFile) {
+    return u'.' + QFileInfo(databaseFile).suffix();
+}
+
 // A copy's name: the file's base name, the time stamp, an optional number that keeps two copies
-// of the same second apart, an optional suffix, and ".db".
+// of the same second apart, an optional suffix, and the file's extension.
 QRegularExpression copyPattern(const QString &databaseFile) {
     return QRegularExpression(
-        QStringLiteral("^%1_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(?:-(\\d+))?(_%2)?\\.db$")
+        QStringLiteral("^%1_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(?:-(\\d+))?(_%2)?%3$")
             .arg(QRegularExpression::escape(baseName(databaseFile)),
-                 QRegularExpression::escape(BackupRotation::UpgradeSuffix)));
+                 QRegularExpression::escape(BackupRotation::UpgradeSuffix),
+                 QRegularExpression::escape(extension(databaseFile))));
 }
 
 } // namespace
@@ -85,7 +91,7 @@ bool BackupRotation::copiedToday(const QString &databaseFile) const {
 QString BackupRotation::newCopyPath(const QString &databaseFile, const QString &suffix) const {
     const QString stem =
         m_folder + u'/' + baseName(databaseFile) + u'_' + now().toString(StampFormat);
-    const QString tail = (suffix.isEmpty() ? QString() : u'_' + suffix) + QStringLiteral(".db");
+    const QString tail = (suffix.isEmpty() ? QString() : u'_' + suffix) + extension(databaseFile);
     QString path = stem + tail;
     for (int number = 2; QFileInfo::exists(path); ++number)
         path = stem + u'-' + QString::number(number) + tail;

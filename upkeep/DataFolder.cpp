@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryFile>
 
 namespace {
@@ -43,7 +44,8 @@ const QStringList DataFolder::DatabaseNames = {
     QStringLiteral("kadrel.db")};
 
 DataFolder::DataFolder(const QString &programFolder, const QString &userFolder,
-                       const QString &installedBundle, const Probe &canWrite) {
+                       const QString &installedBundle, const Probe &canWrite)
+    : m_canWrite(canWrite) {
     const QDir program(programFolder);
     const bool holdsData = program.exists(DbFolder);
     const bool installed = !holdsData && QDir(installedBundle).exists(DbFolder);
@@ -93,6 +95,30 @@ void DataFolder::fill() const {
     }
     if (!data.rename(DbFolder + QStringLiteral(".part"), DbFolder))
         throw DbError(QStringLiteral("nie można utworzyć folderu %1").arg(data.filePath(DbFolder)));
+}
+
+void DataFolder::useSettings(const QString &iniFile) {
+    m_contractorFolder.clear();
+    if (!QFileInfo::exists(iniFile))
+        return;
+    const QSettings ini(iniFile, QSettings::IniFormat);
+    const QString folder = ini.value(QStringLiteral("dane/rodo")).toString().trimmed();
+    if (!folder.isEmpty())
+        m_contractorFolder = QDir::cleanPath(QDir(m_path).absoluteFilePath(folder));
+}
+
+QString DataFolder::contractorFolderProblem() const {
+    const QFileInfo folder(contractorFolder());
+    if (!folder.exists()) {
+        return contractorFolderShared()
+                   ? QStringLiteral("nie istnieje albo udział sieciowy nie jest podłączony")
+                   : QString();
+    }
+    if (!folder.isDir())
+        return QStringLiteral("to plik, a nie folder");
+    if (!m_canWrite(folder.filePath()))
+        return QStringLiteral("nie można w nim zapisywać (brak uprawnień do zapisu)");
+    return {};
 }
 
 bool DataFolder::writable(const QString &folder) {

@@ -6,7 +6,8 @@
 #include <functional>
 
 // Where the program's data lives: the database files (db/), the documents (druki/, dane/), the
-// contractors' folders (rodo/), the backup copies (kopie/) and the two tree files. A program
+// contractors' folders (rodo/, or a network share that kompendor.ini names), the backup copies
+// (kopie/) and the two tree files. A program
 // whose folder can be written (a build's stage folder, a copy on a USB stick) keeps everything
 // beside itself. An installed program's folder cannot be written: its data goes to the user's
 // data location, which the first start fills from the bundled files. Every part takes the
@@ -40,7 +41,19 @@ public:
     }
     QStringList databaseFiles() const;
     QString backupFolder() const { return m_path + QStringLiteral("/kopie"); }
-    QString contractorFolder() const { return m_path + QStringLiteral("/rodo"); }
+    // The contractors' folder: `rodo` in the data folder unless `kompendor.ini` names another.
+    QString contractorFolder() const {
+        return m_contractorFolder.isEmpty() ? m_path + QStringLiteral("/rodo") : m_contractorFolder;
+    }
+    // Whether the contractors' folder is the one the INI file names (a network share, mounted
+    // on each computer), which the program never makes.
+    bool contractorFolderShared() const { return !m_contractorFolder.isEmpty(); }
+    // Takes the contractors' folder from `[dane] rodo=` of the INI file, if it names one; a
+    // relative path is taken from the data folder.
+    void useSettings(const QString &iniFile);
+    // Why the contractors' folder cannot be used (in Polish, to follow "is unusable: "); empty
+    // when it can. The default folder may be missing: it is made when first needed.
+    QString contractorFolderProblem() const;
 
     // Makes the data folder; throws a DbError when it cannot be made.
     void create() const;
@@ -58,5 +71,7 @@ private:
     QString m_path;
     QString m_bundle;
     QString m_readOnlyProgram;
+    QString m_contractorFolder;
+    Probe m_canWrite;
     bool m_besideProgram = false;
 };

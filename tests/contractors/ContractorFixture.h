@@ -80,7 +80,7 @@ public:
         page = new QWidget(host.get());
         auto *layout = new QVBoxLayout(host.get());
         layout->addWidget(page);
-        const QString folder = m_dir.path();
+        const QString folder = m_dir.filePath(QStringLiteral("rodo"));
         contractors = new ContractorRegister(
             page, [folder] { return folder; }, host.get());
         panel = contractors->PanelRodo;

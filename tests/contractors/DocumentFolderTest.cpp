@@ -108,7 +108,8 @@ void DocumentFolderTest::folderPathTooLong() {
     writeFile(c.folderOf(1) + QStringLiteral("/umowa.pdf"));
     c.click(1);
     QCOMPARE(c.list->count(), 1);
-    const QString folder = ContractorFolder::path(c.programFolder() + u'/' + QString(300, u'x'), 1);
+    const QString folder = ContractorFolder::path(
+        c.programFolder() + u'/' + QString(300, u'x') + QStringLiteral("/rodo"), 1);
     QString message;
     try {
         c.panel->showFolder(folder, true, QStringLiteral("Beta sp. z o.o."));
