@@ -97,7 +97,9 @@ void ServerBackup::start() {
 }
 
 void ServerBackup::dumped() {
-    const std::unique_ptr<QProcess> process = std::move(m_dump);
+    // Called from the process's own signal: it goes once that is over.
+    QProcess *process = m_dump.release();
+    process->deleteLater();
     const QString part = m_target + QStringLiteral(".part");
     if (process->error() == QProcess::FailedToStart ||
         process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {

@@ -4,6 +4,7 @@
 #include "tests/common/DatabaseFiles.h"
 #include "upkeep/DailyBackup.h"
 #include "upkeep/InstanceLock.h"
+#include "upkeep/ServerBackup.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -27,9 +28,13 @@ private slots:
     void programFolderLayouts_data();
     void programFolderLayouts();
     void contractorKeysPassTheFolders();
+    void contractorFolderChecked_data();
+    void contractorFolderChecked();
     void backupAfterShow();
     void missingAtStart();
     void clockBehindTold();
+    void serverBackup_data();
+    void serverBackup();
 
 private:
     // A program folder with the four database files, the staff file made from `staffScript`.
@@ -197,6 +202,94 @@ void DataStartTest::contractorKeysPassTheFolders() {
     }
     QCOMPARE(dbfiles::integer(file, sequence), qint64(40));
     QVERIFY(stored < 40);
+}
+
+void DataStartTest::contractorFolderChecked_data() {
+    QTest::addColumn<QString>("setting"); // rodo= in [dane]; none: no such line
+    QTest::addColumn<QString>("folder");  // the contractors' folder, from the data folder
+    QTest::addColumn<QString>("state");   // "folder", "read-only", "file" or "missing"
+    QTest::addColumn<QString>("message"); // what the one message holds; empty: none
+
+    const QString share = QStringLiteral("udzial/Kontrahenci RODO");
+    const QString unusable = QStringLiteral("Folder dokumentów kontrahentów %R jest niedostępny: ");
+    QTest::newRow("beside the data, missing: made when needed, nothing said")
+        << QString() << QStringLiteral("rodo") << QStringLiteral("missing") << QString();
+    QTest::newRow("beside the data")
+        << QString() << QStringLiteral("rodo") << QStringLiteral("folder") << QString();
+    QTest::newRow("beside the data, read-only")
+        << QString() << QStringLiteral("rodo") << QStringLiteral("read-only")
+        << unusable + QStringLiteral("nie można w nim zapisywać");
+    QTest::newRow("a file in its place")
+        << QString() << QStringLiteral("rodo") << QStringLiteral("file")
+        << unusable + QStringLiteral("to plik, a nie folder");
+    QTest::newRow("a share, by a relative path")
+        << share << share << QStringLiteral("folder") << QString();
+    QTest::newRow("a share, by its full path")
+        << QStringLiteral("%D/udzial/rodo") << QStringLiteral("udzial/rodo")
+        << QStringLiteral("folder") << QString();
+    QTest::newRow("a share not mounted")
+        << share << share << QStringLiteral("missing")
+        << unusable + QStringLiteral("nie istnieje albo udział sieciowy nie jest podłączony.") +
+               QStringLiteral("\n\nDokumentów kontrahentów nie można teraz oglądać ani "
+                              "dodawać; pozostałe dane programu działają bez zmian.\n\nFolder "
+                              "wskazuje wpis rodo= w sekcji [dane] pliku kompendor.ini.");
+    QTest::newRow("a share that cannot be written")
+        << share << share << QStringLiteral("read-only")
+        << unusable + QStringLiteral("nie można w nim zapisywać");
+}
+
+// The contractors' folder is checked at start and told once, and start-up makes nothing in place
+// of a share; a usable one keeps the contractors' keys past its folders as `rodo` does.
+void DataStartTest::contractorFolderChecked() {
+    QFETCH(QString, setting);
+    QFETCH(QString, folder);
+    QFETCH(QString, state);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString program = makeFolder(dir, current());
+    if (!setting.isEmpty())
+        shell::writeFile(program + QStringLiteral("/kompendor.ini"),
+                         QStringLiteral("[dane]\nrodo=%1\n")
+                             .arg(QString(setting).replace(QStringLiteral("%D"), dir.path()))
+                             .toUtf8());
+    const QString contractors = QDir::cleanPath(program + u'/' + folder);
+    if (state == QStringLiteral("file")) {
+        shell::writeFile(contractors, "umowa");
+    } else if (state != QStringLiteral("missing")) {
+        QVERIFY(QDir().mkpath(contractors + QStringLiteral("/40")));
+        if (state == QStringLiteral("read-only"))
+            QVERIFY(QFile::setPermissions(contractors, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto restore = qScopeGuard([&contractors] {
+        QFile::setPermissions(contractors, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    DataStart start(DataFolder(program, program + QStringLiteral("/../uzytkownik"),
+                               program + QStringLiteral("/../share/kompendor"),
+                               &writableByPermissions),
+                    &fixedNow);
+    shell::MessageBoxes boxes;
+    QVERIFY(start.prepare());
+
+    QCOMPARE(start.folder().contractorFolder(), contractors);
+    QCOMPARE(start.folder().contractorFolderShared(), !setting.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(boxes.boxes().size(), 0);
+    } else {
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Warning);
+        const QString text =
+            QString(message).replace(QStringLiteral("%R"), QDir::toNativeSeparators(contractors));
+        QVERIFY2(boxes.boxes()[0].text.contains(text), qPrintable(boxes.boxes()[0].text));
+    }
+    if (state == QStringLiteral("missing"))
+        QVERIFY(!QFileInfo::exists(contractors));
+    if (state == QStringLiteral("folder")) {
+        const QString sequence =
+            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'kontr'");
+        QCOMPARE(dbfiles::integer(program + QStringLiteral("/db/kadrel.db"), sequence), qint64(40));
+    }
 }
 
 void DataStartTest::secondStartRefused() {
@@ -446,6 +539,48 @@ void DataStartTest::clockBehindTold() {
              qPrintable(boxes.boxes()[0].text));
     // Today's copy is made and kept all the same.
     QVERIFY(QFile::exists(backups + QStringLiteral("/kadrel_2024-03-05_08-15-00.db")));
+}
+
+void DataStartTest::serverBackup_data() {
+    QTest::addColumn<bool>("tools"); // whether pg_dump is there
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("a dump that fails is told once") << true << 1;
+    QTest::newRow("without pg_dump nothing is said") << false << 0;
+}
+
+// With the staff data on a server the day's round dumps the server instead of copying the local
+// staff file; a server that cannot be reached makes pg_dump fail, which is told with its reason.
+void DataStartTest::serverBackup() {
+    QFETCH(bool, tools);
+    QFETCH(int, boxes);
+
+    QTemporaryDir dir;
+    const QString program = makeFolder(dir, current());
+    ServerAddress server;
+    server.host = dir.filePath(QStringLiteral("brak-serwera"));
+    server.database = QStringLiteral("kadrel");
+    DataStart start(folder(program), &fixedNow);
+    start.setStaffServer(server);
+    start.setServerTools(tools ? QStringLiteral(PG_BINDIR) : dir.filePath(QStringLiteral("brak")));
+    shell::MessageBoxes shown;
+    QVERIFY(start.prepare());
+    start.startBackup();
+    QSignalSpy files(start.backup(), &DailyBackup::finished);
+    QSignalSpy dump(start.serverBackup(), &ServerBackup::finished);
+    QVERIFY(files.wait(20000));
+    QVERIFY(!dump.isEmpty() || dump.wait(20000));
+
+    QCOMPARE(QDir(program + QStringLiteral("/kopie")).entryList(QDir::Files),
+             (QStringList{QStringLiteral("brenvik_2024-03-05_08-15-00.db"),
+                          QStringLiteral("kompdinst_2024-03-05_08-15-00.db"),
+                          QStringLiteral("varnel_2024-03-05_08-15-00.db")}));
+    QCOMPARE(shown.boxes().size(), boxes);
+    if (boxes > 0) {
+        const QString &text = shown.boxes()[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Nie udało się wykonać kopii zapasowej:\nbaza ")) &&
+                     text.contains(server.host) && text.contains(QStringLiteral("pg_dump")),
+                 qPrintable(text));
+    }
 }
 
 QTEST_MAIN(DataStartTest)

@@ -28,6 +28,7 @@ private slots:
     void startsOnNoFolder();
     void clickMakesTheFolder();
     void folderPathTooLong();
+    void shareNotMountedIsNotMade();
     void panelFollowsTheCurrentContractor();
     void addShowsTheFileAtOnce();
     void copyErrors_data();
@@ -98,6 +99,40 @@ void DocumentFolderTest::clickMakesTheFolder() {
     QCOMPARE(c.list->count(), 0);
     c.click(2);
     QCOMPARE(names(c.list), QStringList{QStringLiteral("faktura.pdf")});
+}
+
+// A shared contractors' folder that is missing is a share not mounted: neither a click nor "Dodaj"
+// makes it on this computer, where the others would never see the documents; mounted, it works.
+void DocumentFolderTest::shareNotMountedIsNotMade() {
+    Contractors c;
+    c.contractors->setSharedFolder(true);
+    const QString share = c.programFolder() + QStringLiteral("/rodo");
+    bool chosen = false;
+    c.panel->setFileChooser([this, &chosen](QWidget *) {
+        chosen = true;
+        return source(QStringLiteral("src/Umowa RODO.pdf"));
+    });
+    const QString expected =
+        QStringLiteral("Folder dokumentów kontrahentów %1 jest niedostępny: nie istnieje albo "
+                       "udział sieciowy nie jest podłączony. Podłącz udział (lub popraw wpis "
+                       "rodo= w sekcji [dane] pliku kompendor.ini) i spróbuj ponownie.")
+            .arg(share);
+    Seen clicked;
+    answerMessage(&clicked);
+    c.click(1);
+    QCOMPARE(clicked.text, expected);
+    Seen added;
+    answerMessage(&added);
+    c.panel->btnDodajRodo->click();
+    QCOMPARE(added.text, expected);
+    QVERIFY(!chosen);
+    QVERIFY(!QFileInfo::exists(share));
+
+    QVERIFY(QDir().mkpath(share));
+    c.click(1);
+    QVERIFY(QFileInfo(c.folderOf(1)).isDir());
+    c.panel->btnDodajRodo->click();
+    QCOMPARE(names(c.list), QStringList{QStringLiteral("Umowa RODO.pdf")});
 }
 
 // A folder the system refuses for its length is reported where it is made, and the list no
