@@ -138,8 +138,9 @@ void build(sqlite3 *db, const QString &sourceRoot) {
             const QString stem = QFileInfo(nazwa).completeBaseName();
             QFile file(sourceRoot + u'/' + QString(patch).replace(u'\\', u'/') + stem +
                        QStringLiteral(".txt"));
-            const QString text =
-                file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            const QString text = file.open(QIODevice::ReadOnly)
+                                     ? readableText(QString::fromUtf8(file.readAll()))
+                                     : QString();
             index.bind(1, id);
             index.bind(2, polishFold(nazwa));
             index.bind(3, polishFold(text));
@@ -246,6 +247,29 @@ QString snippet(const QString &text, const QStringList &words) {
     if (end < text.size())
         line += QStringLiteral(" …");
     return line;
+}
+
+QString readableText(const QString &source) {
+    static const QStringView marks[] = {u"## ", u">> ", u"^^ ", u"~~ ", u"- "};
+    static const QStringView signatures = u"<> ";
+    QStringList lines;
+    for (QStringView line : QStringView(source).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        QString plain;
+        if (line.startsWith(signatures)) {
+            plain = line.sliced(signatures.size()).toString();
+            plain.replace(QStringLiteral(" || "), QStringLiteral("   "));
+        } else if (line.size() > 1 && line.startsWith(u'|') && line.endsWith(u'|')) {
+            plain = line.sliced(1, line.size() - 2).toString().replace(u'|', u' ');
+        } else {
+            const auto mark = std::find_if(std::begin(marks), std::end(marks),
+                                           [&](QStringView m) { return line.startsWith(m); });
+            plain = (mark == std::end(marks) ? line : line.sliced(mark->size())).toString();
+        }
+        lines << plain;
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace ContentIndex

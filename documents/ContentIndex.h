@@ -53,4 +53,8 @@ bool matchesAll(const QString &text, const QStringList &words);
 // word in <b>; empty when none does.
 QString snippet(const QString &text, const QStringList &words);
 
+// A document source's text as its reader sees it: the line marks of the source (headings,
+// alignment, small print, list items, signature lines, table bars) taken away.
+QString readableText(const QString &source);
+
 } // namespace ContentIndex

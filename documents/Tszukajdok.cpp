@@ -26,7 +26,7 @@ namespace {
 constexpr int listedResults = 50;
 const QSize plainSize(536, 185);
 const QSize listSize(536, 470);
-constexpr int htmlRole = Qt::UserRole + 1;
+constexpr int snippetRole = Qt::UserRole + 1;
 
 // Draws an item's rich text: the document's name, and below it the words around the match.
 class ResultDelegate : public QStyledItemDelegate {
@@ -63,18 +63,21 @@ public:
     }
 
 private:
+    // The words around the match are grey, and in the highlight's own text colour on the
+    // selected item, where grey would hardly show.
     static void layOut(QTextDocument &text, const QStyleOptionViewItem &option,
                        const QModelIndex &index) {
         text.setDefaultFont(option.font);
-        text.setHtml(index.data(htmlRole).toString());
+        const QColor snippetColor = option.state & QStyle::State_Selected
+                                        ? option.palette.color(QPalette::HighlightedText)
+                                        : QColor(Qt::gray);
+        const QString snippet = index.data(snippetRole).toString();
+        text.setHtml(index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
+                     QStringLiteral("<br><span style=\"color:%1\">%2</span>")
+                         .arg(snippetColor.name(),
+                              snippet.isEmpty() ? QStringLiteral("&nbsp;") : snippet));
     }
 };
-
-QString resultHtml(const ContentIndex::Hit &hit) {
-    return hit.nazwa.toHtmlEscaped() + QStringLiteral("<br><span style=\"color:gray\">") +
-           (hit.snippet.isEmpty() ? QStringLiteral("&nbsp;") : hit.snippet) +
-           QStringLiteral("</span>");
-}
 
 } // namespace
 
@@ -179,6 +182,22 @@ void Tszukajdok::showList(bool on) {
     setFixedSize(on ? listSize : plainSize);
     ListBox1->setVisible(on);
     Label2->setVisible(on && !Label2->text().isEmpty());
+    keepOnScreen();
+}
+
+// The dialog grows downwards when the list shows; on a short screen it moves up so that the
+// whole list stays in sight.
+void Tszukajdok::keepOnScreen() {
+    const QScreen *where = screen();
+    if (!where || !isVisible())
+        return;
+    const QRect available = where->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.bottom() > available.bottom())
+        frame.moveBottom(available.bottom());
+    if (frame.top() < available.top())
+        frame.moveTop(available.top());
+    move(frame.topLeft());
 }
 
 void Tszukajdok::checkIndexes() {
@@ -196,7 +215,7 @@ void Tszukajdok::refresh() {
     m_model->clear();
     for (const ContentSearch::Result &result : m_results) {
         auto *item = new QStandardItem(result.hit.nazwa);
-        item->setData(resultHtml(result.hit), htmlRole);
+        item->setData(result.hit.snippet, snippetRole);
         item->setEditable(false);
         m_model->appendRow(item);
     }

@@ -50,6 +50,7 @@ protected:
 
 private:
     void showList(bool on);
+    void keepOnScreen();
     void checkIndexes();
     void refresh();
 

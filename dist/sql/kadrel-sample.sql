@@ -29,7 +29,7 @@ INSERT INTO akta (NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, NAZWISKORODMATKI, DATAU
                   WYKSZTAUCENIE, NAZWASZKOLY, ZAWOD, SPECJALNOSC, TYTUL, STOSUNEKDOWOJSKA,
                   OSOBADOWYP, KURSY) VALUES
     ('Kowalska Anna', 'Malinowska', 'Jan, Elżbieta', 'Król', '1984-03-14', 'Łódź', 'polskie',
-     '725-100-20-46', '84031412340', 'ul. Piotrkowska 12 m. 4, 90-001 Łódź', '601 200 300',
+     '7251002046', '84031412340', 'ul. Piotrkowska 12 m. 4, 90-001 Łódź', '601 200 300',
      'anna.kowalska@example.pl', 'ABC', '123456', 'wyższe', 'Uniwersytet Łódzki',
      'ekonomista', 'rachunkowość', 'magister', 'nie dotyczy',
      'Jan Kowalski (mąż), tel. 602 300 400',
@@ -48,14 +48,14 @@ INSERT INTO zatrudnienie (ID, PRACODAWCA, STANOWISKO, OD, DOZAT) VALUES
 
 INSERT INTO kontr (NAZWA, ULICA, KOD, MIASTO, NUP, REGON, BANK, NRRACH, TELEFON, FAX, WWW, EMAIL,
                    NOTATKI) VALUES
-    ('Biuro Rachunkowe „Bilans” s.c.', 'ul. Kościuszki 45', '90-418', 'Łódź', '727-000-11-25',
-     '472000112', 'Bank Spółdzielczy w Łodzi', '94 3456 7890 1234 5678 9012 3456', '42 630 11 22',
+    ('Biuro Rachunkowe „Bilans” s.c.', 'ul. Kościuszki 45', '90-418', 'Łódź', '7270001125',
+     '472000112', 'Bank Spółdzielczy w Łodzi', '94345678901234567890123456', '42 630 11 22',
      NULL, 'www.bilans.example.pl', 'biuro@bilans.example.pl',
      'Obsługa księgowa od 2015 r.
 Faktury do 10. dnia miesiąca.'),
     ('Ochrona Pracy Serwis – Jerzy Śliwa', 'ul. Żeromskiego 7', '95-200', 'Pabianice',
-     '731-222-33-40', '100200300', NULL, NULL, '604 111 222', NULL, NULL,
+     '7312223340', '100200300', NULL, NULL, '604 111 222', NULL, NULL,
      'sliwa@bhp.example.pl', 'Szkolenia okresowe BHP i ocena ryzyka zawodowego.'),
     ('Transport Ciężarowy „Ząbek” sp. z o.o.', 'al. Włókniarzy 180', '91-036', 'Łódź',
-     '947-555-66-78', '301234564', 'PKO BP', '41 1020 3000 4000 5000 6000 7000', '42 640 50 50',
+     '9475556678', '301234564', 'PKO BP', '41102030004000500060007000', '42 640 50 50',
      '42 640 50 51', NULL, 'zamowienia@zabek.example.pl', NULL);

@@ -54,6 +54,8 @@ private slots:
     void find_data();
     void find();
     void snippetMarksTheWords();
+    void readableText_data();
+    void readableText();
     void missingIndexSearchesNames();
     void indexOlderThanTheRows_data();
     void indexOlderThanTheRows();
@@ -161,6 +163,31 @@ void ContentSearchTest::snippetMarksTheWords() {
                             "nieobecności …"));
     QCOMPARE(ContentIndex::snippet(QStringLiteral("Umowa <b> & Łódź"), {QStringLiteral("lodz")}),
              QStringLiteral("Umowa &lt;b&gt; &amp; <b>Łódź</b>"));
+}
+
+void ContentSearchTest::readableText_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("small print") << QStringLiteral("~~ Podstawa prawna: art. 97 KP")
+                                 << QStringLiteral("Podstawa prawna: art. 97 KP");
+    QTest::newRow("heading, right, centre")
+        << QStringLiteral("## Strony\r\n>> Łódź, dnia ....\n^^ UMOWA")
+        << QStringLiteral("Strony\nŁódź, dnia ....\nUMOWA");
+    QTest::newRow("list item") << QStringLiteral("- urlop") << QStringLiteral("urlop");
+    QTest::newRow("signatures") << QStringLiteral("<> pracodawca || pracownik")
+                                << QStringLiteral("pracodawca   pracownik");
+    QTest::newRow("table row") << QStringLiteral("| Imię | Data |")
+                               << QStringLiteral(" Imię   Data ");
+    QTest::newRow("marks inside a line stay") << QStringLiteral("Kwota - 5 ## ~~ a || b")
+                                              << QStringLiteral("Kwota - 5 ## ~~ a || b");
+    QTest::newRow("plain") << QStringLiteral("-5 zł") << QStringLiteral("-5 zł");
+}
+
+void ContentSearchTest::readableText() {
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QCOMPARE(ContentIndex::readableText(source), expected);
 }
 
 void ContentSearchTest::missingIndexSearchesNames() {

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 using fixture::ids;
 
@@ -142,9 +143,13 @@ void SearchDialogTest::contentCheckBoxGrowsTheDialog() {
     dialog.show();
     QVERIFY(!dialog.ListBox1->isVisible());
     QVERIFY(dialog.CheckBox1->geometry().bottom() < dialog.AdvGlowButton2->y());
+    // Placed low on the screen, the grown dialog moves up to keep its list in sight.
+    const QRect available = dialog.screen()->availableGeometry();
+    dialog.move(available.left(), available.bottom() - dialog.frameGeometry().height());
 
     dialog.CheckBox1->click();
     QVERIFY(dialog.ListBox1->isVisible());
+    QVERIFY(available.contains(dialog.frameGeometry()));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(dialog.height() > 185);
     QVERIFY(dialog.ListBox1->geometry().top() > dialog.AdvGlowButton2->geometry().bottom());
