@@ -1,6 +1,8 @@
 #include "personnel/PersonnelLink.h"
 
+#include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Driver.h"
 #include "rules/CheckDigits.h"
 #include "rules/PolishOrder.h"
 
@@ -10,11 +12,13 @@ namespace PersonnelLink {
 
 namespace {
 
-bool hasColumn(Dataset &query, const QString &table, const QString &column) {
-    query.reopen(
-        QStringLiteral("select count(*) from pragma_table_info(?1) where upper(name) = ?2"),
-        {table, column});
-    return query.value(0, 0).toInt() > 0;
+// Asked of the driver, so that a file and a server answer alike.
+bool hasColumn(Connection *connection, const QString &table, const QString &column) {
+    connection->connect();
+    const std::vector<TableColumn> columns = connection->driver()->tableColumns(table);
+    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn &candidate) {
+        return candidate.name.compare(column, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Reads files with the columns IDA, NAZWISKOIMIE, PESEL, then the birth date (or NULL where the
@@ -37,8 +41,8 @@ QList<File> readFiles(Dataset &query, const QString &sql, const QStringList &par
     return result;
 }
 
-QString birthColumn(Dataset &query) {
-    return hasColumn(query, QStringLiteral("akta"), QStringLiteral("DATAURODZ"))
+QString birthColumn(Connection *connection) {
+    return hasColumn(connection, QStringLiteral("akta"), QStringLiteral("DATAURODZ"))
                ? QStringLiteral("a.DATAURODZ")
                : QStringLiteral("NULL");
 }
@@ -60,7 +64,7 @@ QList<File> files(Connection *connection) {
     Dataset query(QStringLiteral("qakta"), connection);
     QList<File> result =
         readFiles(query, QStringLiteral("select a.IDA, a.NAZWISKOIMIE, a.PESEL, %1 from akta a")
-                             .arg(birthColumn(query)));
+                             .arg(birthColumn(connection)));
     std::stable_sort(result.begin(), result.end(), [](const File &a, const File &b) {
         return PolishOrder::less(a.name, b.name);
     });
@@ -69,13 +73,13 @@ QList<File> files(Connection *connection) {
 
 std::optional<File> fileOf(Connection *connection, qint64 employeeId) {
     Dataset query(QStringLiteral("qprac"), connection);
-    if (!hasColumn(query, QStringLiteral("pracownicy"), QStringLiteral("IDAKTA")))
+    if (!hasColumn(connection, QStringLiteral("pracownicy"), QStringLiteral("IDAKTA")))
         return std::nullopt;
     const QList<File> found = readFiles(
         query,
         QStringLiteral("select a.IDA, a.NAZWISKOIMIE, a.PESEL, %1 from pracownicy p join akta a "
-                       "on a.IDA = p.IDAKTA where p.ID = ?1")
-            .arg(birthColumn(query)),
+                       "on a.IDA = p.IDAKTA where p.ID = %2")
+            .arg(birthColumn(connection), connection->driver()->parameter(1)),
         {QString::number(employeeId)});
     if (found.isEmpty())
         return std::nullopt;
@@ -85,14 +89,14 @@ std::optional<File> fileOf(Connection *connection, qint64 employeeId) {
 QHash<qint64, QDate> birthDates(Connection *connection) {
     Dataset query(QStringLiteral("qprac"), connection);
     QHash<qint64, QDate> result;
-    if (!hasColumn(query, QStringLiteral("pracownicy"), QStringLiteral("IDAKTA")))
+    if (!hasColumn(connection, QStringLiteral("pracownicy"), QStringLiteral("IDAKTA")))
         return result;
     QList<qint64> employees;
     const QList<File> linked = readFiles(
         query,
         QStringLiteral("select a.IDA, a.NAZWISKOIMIE, a.PESEL, %1, p.ID from pracownicy p join "
                        "akta a on a.IDA = p.IDAKTA")
-            .arg(birthColumn(query)),
+            .arg(birthColumn(connection)),
         {}, &employees);
     for (qsizetype i = 0; i < linked.size(); ++i)
         if (linked[i].birthDate.isValid())

@@ -4,6 +4,7 @@
 #include "tests/common/BundledScript.h"
 #include "tests/common/RawSql.h"
 #include "tests/common/RecordPageFixture.h"
+#include "tests/data/StoreBackend.h"
 
 #include <QtTest>
 
@@ -35,31 +36,42 @@ private slots:
     void fileWithoutTheLink();
 };
 
+// The staff data on a file and on a server alike.
 void PersonnelLinkTest::fileOf_data() {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<qint64>("employee");
     QTest::addColumn<qint64>("file"); // 0: none
     QTest::addColumn<QDate>("born");
-    QTest::newRow("birth date from the PESEL") << qint64(1) << qint64(1) << QDate(1985, 7, 12);
-    // The stored date wins over the PESEL's (which says 14 May).
-    QTest::newRow("stored birth date") << qint64(2) << qint64(2) << QDate(1944, 5, 15);
-    QTest::newRow("neither date nor PESEL") << qint64(3) << qint64(3) << QDate();
-    QTest::newRow("file since deleted") << qint64(4) << qint64(0) << QDate();
-    QTest::newRow("namesake without a link") << qint64(5) << qint64(0) << QDate();
-    QTest::newRow("no such employee") << qint64(42) << qint64(0) << QDate();
+    for (const QString &engine : {StoreBackend::sqlite(), StoreBackend::postgresql()}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", qPrintable(engine), name) << engine;
+        };
+        row("birth date from the PESEL") << qint64(1) << qint64(1) << QDate(1985, 7, 12);
+        // The stored date wins over the PESEL's (which says 14 May).
+        row("stored birth date") << qint64(2) << qint64(2) << QDate(1944, 5, 15);
+        row("neither date nor PESEL") << qint64(3) << qint64(3) << QDate();
+        row("file since deleted") << qint64(4) << qint64(0) << QDate();
+        row("namesake without a link") << qint64(5) << qint64(0) << QDate();
+        row("no such employee") << qint64(42) << qint64(0) << QDate();
+    }
 }
 
 void PersonnelLinkTest::fileOf() {
     QFETCH(qint64, employee);
     QFETCH(qint64, file);
     QFETCH(QDate, born);
-    RecordPageFixture f(bundledScript(QStringLiteral("kadrel.sql")) + QString::fromUtf8(rows));
-    const std::optional<PersonnelLink::File> linked = PersonnelLink::fileOf(dm->Zkompd, employee);
+    QFETCH(QString, engine);
+    StoreBackend store;
+    QVERIFY(
+        store.make(engine, bundledScript(QStringLiteral("kadrel.sql")), QString::fromUtf8(rows)));
+    Connection *staff = store.connection();
+    const std::optional<PersonnelLink::File> linked = PersonnelLink::fileOf(staff, employee);
     QCOMPARE(linked.has_value(), file != 0);
     if (linked) {
         QCOMPARE(linked->id, file);
         QCOMPARE(linked->birthDate, born);
     }
-    const QHash<qint64, QDate> dates = PersonnelLink::birthDates(dm->Zkompd);
+    const QHash<qint64, QDate> dates = PersonnelLink::birthDates(staff);
     QCOMPARE(dates.value(employee), born);
     QCOMPARE(dates.contains(employee), born.isValid());
 }
