@@ -101,13 +101,12 @@ WebAddresses WebAddresses::fromIniFile(const QString &path) {
         return addresses;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
+    // The decoder drops a leading byte-order mark, as Notepad writes one.
+    const QString text = decoder(bytes);
     if (decoder.hasError() || !isText(text)) {
         refuse(QStringLiteral("plik nie jest tekstem w UTF-8"));
         return addresses;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
     // Section and key names are matched without regard to case, as INI files are on Windows.
     bool inWeb = false;
