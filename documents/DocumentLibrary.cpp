@@ -324,6 +324,8 @@ QPushButton *DocumentLibrary::addFillBar(QBoxLayout *pageLayout, const QString &
                                          [this, command] { (this->*command)(); });
     button->setToolTip(QStringLiteral("Kopia dokumentu wypełniona danymi firmy, pracownika lub "
                                       "kontrahenta"));
+    // Offered once the current document is known to have fields.
+    button->setEnabled(false);
     pageLayout->addWidget(bar);
     return button;
 }
@@ -336,6 +338,7 @@ QMenu *DocumentLibrary::addFillMenu(DbGrid *grid, Dataset *(*documents)(), QActi
     menu->setObjectName(QStringLiteral("menu") + grid->objectName());
     *action = menu->addAction(QStringLiteral("Wypełnij danymi…"));
     (*action)->setObjectName(QStringLiteral("actWypelnij") + grid->objectName().right(1));
+    (*action)->setEnabled(false);
     connect(*action, &QAction::triggered, this,
             [this, command] { Command::run([this, command] { (this->*command)(); }); });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -113,7 +113,7 @@ Result fill(const QByteArray &rtf, const FormFields::Rows &rows) {
         const QString name = QString::fromLatin1(rtf.mid(nameStart, nameEnd - nameStart));
         const FormFields::Field *field = FormFields::find(name);
         const QString value = field ? FormFields::value(*field, rows) : QString();
-        result.rtf += QByteArrayView(rtf).sliced(copied, start - copied);
+        result.rtf.append(QByteArrayView(rtf).sliced(copied, start - copied));
         if (value.isEmpty()) {
             result.rtf += empty;
             const QString caption = field ? field->caption : name;
@@ -124,7 +124,7 @@ Result fill(const QByteArray &rtf, const FormFields::Rows &rows) {
         }
         copied = nameEnd + closingSize;
     });
-    result.rtf += QByteArrayView(rtf).sliced(copied);
+    result.rtf.append(QByteArrayView(rtf).sliced(copied));
     return result;
 }
 

@@ -275,13 +275,15 @@ void FormCommandsTest::fill_data() {
         << QStringLiteral("Umowa – Kowalski Jan – 2026-12-17.rtf")
         << QStringLiteral("Pracodawca: Żuraw s.c., pracownik: Kowalski Jan, PESEL 85030712345, "
                           "urodzony w …………")
-        << QStringLiteral("Brak danych dla pól: miejsce urodzenia.");
+        << QStringLiteral("Brak danych dla pól: miejsce urodzenia. W dokumencie zostały kropki do "
+                          "uzupełnienia ręcznie.");
     QTest::newRow("employee without one, no firm details yet")
         << false << 1 << false << QStringLiteral("Ziel") << people
         << QStringLiteral("Umowa – Zieliński Adam – 2026-12-17.rtf")
         << QStringLiteral("Pracodawca: …………, pracownik: Zieliński Adam, PESEL …………, urodzony "
                           "w …………")
-        << QStringLiteral("Brak danych dla pól: nazwa firmy, PESEL, miejsce urodzenia.");
+        << QStringLiteral("Brak danych dla pól: nazwa firmy, PESEL, miejsce urodzenia. W dokumencie "
+                          "zostały kropki do uzupełnienia ręcznie.");
     QTest::newRow("contractor") << false << 3 << true << QStringLiteral("Omega")
                                 << QStringList{QStringLiteral("Omega (Łódź)"),
                                                QStringLiteral("Saldo (Warszawa)")}
