@@ -1,5 +1,6 @@
 #include "forms/FormRecords.h"
 
+#include "data/Connection.h"
 #include "data/Dataset.h"
 #include "rules/PolishOrder.h"
 
@@ -9,10 +10,12 @@ namespace FormRecords {
 
 namespace {
 
-// The first row of the query, by column name in small letters; empty when there is none.
-QVariantHash firstRow(Connection *connection, const QString &sql, const QStringList &parameters) {
+// The first row of the query, by column name in small letters; empty when there is none. `sql`
+// has "%1" where the key goes, which is bound as each engine marks a parameter.
+QVariantHash rowByKey(Connection *connection, const QString &sql, qint64 key) {
+    connection->connect();
     Dataset query(QStringLiteral("qwypelnij"), connection);
-    query.reopen(sql, parameters);
+    query.reopen(sql.arg(connection->driver()->parameter(1)), {QString::number(key)});
     QVariantHash row;
     if (query.rowCount() > 0) {
         const std::vector<Field> &fields = query.fields();
@@ -92,31 +95,31 @@ QList<Choice> contractors(Connection *connection) {
 }
 
 void readFirm(Connection *connection, FormFields::Rows &rows) {
-    addRow(rows, QStringLiteral("firma"),
-           firstRow(connection, QStringLiteral("select * from firma order by ID"), {}));
+    addRow(
+        rows, QStringLiteral("firma"),
+        rowByKey(connection, QStringLiteral("select * from firma where ID >= %1 order by ID"), 0));
 }
 
 void readChoice(Connection *connection, const Choice &choice, FormFields::Rows &rows) {
     if (choice.contractor)
         addRow(rows, QStringLiteral("kontr"),
-               firstRow(connection, QStringLiteral("select * from kontr where id = ?1"),
-                        {QString::number(choice.contractor)}));
+               rowByKey(connection, QStringLiteral("select * from kontr where id = %1"),
+                        choice.contractor));
     QVariantHash employee;
     if (choice.employee)
-        employee = firstRow(connection, QStringLiteral("select * from pracownicy where ID = ?1"),
-                            {QString::number(choice.employee)});
+        employee = rowByKey(connection, QStringLiteral("select * from pracownicy where ID = %1"),
+                            choice.employee);
     else if (choice.personnelFile)
-        employee = firstRow(
-            connection, QStringLiteral("select * from pracownicy where IDAKTA = ?1 order by ID"),
-            {QString::number(choice.personnelFile)});
+        employee = rowByKey(
+            connection, QStringLiteral("select * from pracownicy where IDAKTA = %1 order by ID"),
+            choice.personnelFile);
     addRow(rows, QStringLiteral("pracownicy"), employee);
     // The employee's own link decides which file is read, as the staff register shows it.
     const qint64 file = choice.employee ? employee.value(QStringLiteral("idakta")).toLongLong()
                                         : choice.personnelFile;
     if (file)
         addRow(rows, QStringLiteral("akta"),
-               firstRow(connection, QStringLiteral("select * from akta where IDA = ?1"),
-                        {QString::number(file)}));
+               rowByKey(connection, QStringLiteral("select * from akta where IDA = %1"), file));
 }
 
 } // namespace FormRecords

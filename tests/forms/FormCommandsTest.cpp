@@ -282,8 +282,9 @@ void FormCommandsTest::fill_data() {
         << QStringLiteral("Umowa – Zieliński Adam – 2026-12-17.rtf")
         << QStringLiteral("Pracodawca: …………, pracownik: Zieliński Adam, PESEL …………, urodzony "
                           "w …………")
-        << QStringLiteral("Brak danych dla pól: nazwa firmy, PESEL, miejsce urodzenia. W dokumencie "
-                          "zostały kropki do uzupełnienia ręcznie.");
+        << QStringLiteral(
+               "Brak danych dla pól: nazwa firmy, PESEL, miejsce urodzenia. W dokumencie "
+               "zostały kropki do uzupełnienia ręcznie.");
     QTest::newRow("contractor") << false << 3 << true << QStringLiteral("Omega")
                                 << QStringList{QStringLiteral("Omega (Łódź)"),
                                                QStringLiteral("Saldo (Warszawa)")}

@@ -357,5 +357,5 @@ void FormFillTest::takenNameGetsANumber() {
     QCOMPARE(readAll(third), QByteArray("trzeci"));
 }
 
-QTEST_GUILESS_MAIN(FormFillTest)
+QTEST_MAIN(FormFillTest)
 #include "FormFillTest.moc"
