@@ -64,8 +64,8 @@ QString safeFilePart(const QString &text) {
     }
     part = part.simplified();
     // No name of dots alone ("..") and none hidden by a leading dot.
-    while (part.startsWith(u'.') || part.endsWith(u'.'))
-        part = (part.startsWith(u'.') ? part.mid(1) : part.chopped(1)).trimmed();
+    while (part.startsWith(u'.'))
+        part = part.mid(1).trimmed();
     return part.left(80).trimmed();
 }
 

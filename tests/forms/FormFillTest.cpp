@@ -322,7 +322,7 @@ void FormFillTest::fileName_data() {
                             << QStringLiteral("Umowa o pracę – Kowalski Jan – 2026-12-17.rtf");
     QTest::newRow("dots inside a name stay")
         << QStringLiteral("Umowa") << QStringLiteral("Saldo sp. z o.o.")
-        << QStringLiteral("Umowa – Saldo sp. z o.o – 2026-12-17.rtf");
+        << QStringLiteral("Umowa – Saldo sp. z o.o. – 2026-12-17.rtf");
     QTest::newRow("no name") << QStringLiteral("Umowa") << QStringLiteral("  ")
                              << QStringLiteral("Umowa – 2026-12-17.rtf");
     // A name from the records never leads the file into another folder.
