@@ -2,10 +2,10 @@
 
 #include "app/Startup.h"
 #include "contractors/Tdodajkontr.h"
-#include "forms/Tdodfirma.h"
 #include "diary/DiaryPage.h"
 #include "diary/Tdodterm.h"
 #include "documents/Tszukajdok.h"
+#include "forms/Tdodfirma.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
 #include "staff/Tdodl4.h"
