@@ -6,6 +6,7 @@
 #include "contractors/ContractorRegister.h"
 #include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
+#include "forms/Tdodfirma.h"
 #include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
@@ -201,6 +202,10 @@ void Tgl::AdvToolBarButton30Click() {
 void Tgl::AdvToolBarButton8Click() {
     showPage(6);
     m_diary->refresh();
+}
+
+void Tgl::AdvToolBarButton40Click() {
+    dodfirma->openFirm();
 }
 
 void Tgl::AdvToolBarButton14Click() {

@@ -90,6 +90,8 @@ public slots:
     void AdvToolBarButton28Click();
     void AdvToolBarButton30Click();
     void AdvToolBarButton8Click();
+    // "Dane firmy": the firm's details that the filled forms take.
+    void AdvToolBarButton40Click();
     // "Dodatki": the web services and the desktop tools.
     void AdvToolBarButton14Click();
     void AdvToolBarButton12Click();

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/Tdm.h"
 #include "documents/Tszukajdok.h"
+#include "forms/Tdodfirma.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
 #include "staff/Tdodl4.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<Tdodurlop> leave;
     std::unique_ptr<Tdodakta> personnelFile;
     std::unique_ptr<Tdodzatr> employment;
+    std::unique_ptr<Tdodfirma> firm;
     const bool created = Command::run([&] {
         window = create(gl, nullptr);
         module = std::make_unique<Tdm>();
@@ -103,6 +105,7 @@ int main(int argc, char **argv) {
         leave = create(dodurlop, window.get());
         personnelFile = create(dodakta, window.get());
         employment = create(dodzatr, window.get());
+        firm = create(dodfirma, window.get());
     });
     if (!created)
         return 1;

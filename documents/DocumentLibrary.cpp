@@ -7,7 +7,10 @@
 #include "documents/CategoryTreeWidget.h"
 #include "documents/DocumentOpener.h"
 #include "documents/Tszukajdok.h"
+#include "forms/DocumentFill.h"
+#include "forms/FormFill.h"
 #include "ui/Command.h"
+#include "ui/CommandBar.h"
 #include "ui/DbGrid.h"
 #include "ui/Fonts.h"
 
@@ -16,8 +19,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -94,16 +100,28 @@ DocumentLibrary::DocumentLibrary(QWidget *page0, QWidget *page5, std::function<v
 void DocumentLibrary::bindData() {
     DBGrid1->setDataSource(dm->DataSource1);
     DBGrid8->setDataSource(dm->DataSource3);
+    for (Dataset *documents : {dm->qdok, dm->qkompdinst}) {
+        connect(documents, &Dataset::currentChanged, this, [this] { updateFillCommands(); });
+        connect(documents, &Dataset::reset, this, [this] { updateFillCommands(); });
+    }
+    updateFillCommands();
     m_contentSearch = std::make_unique<ContentSearch>(std::vector<ContentSearch::Base>{
         {QStringLiteral("Baza dokumentów"), dm->ZConnection1},
         {QStringLiteral("Druga baza dokumentów"), dm->ZConnection4},
         {QStringLiteral("Dokumenty BHP"), dm->ZConnection3}});
 }
 
+void DocumentLibrary::setProgramFolder(const QString &folder) {
+    m_programFolder = folder;
+    updateFillCommands();
+}
+
 void DocumentLibrary::buildPage0(QWidget *page) {
-    auto *layout = new QHBoxLayout(page);
+    auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    btnWypelnij1 =
+        addFillBar(layout, QStringLiteral("btnWypelnij1"), &DocumentLibrary::btnWypelnij1Click);
     Splitter1 = new QSplitter(Qt::Horizontal, page);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setAccessibleName(QStringLiteral("Splitter1"));
@@ -116,7 +134,9 @@ void DocumentLibrary::buildPage0(QWidget *page) {
     Splitter1->addWidget(DBGrid1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    layout->addWidget(Splitter1);
+    layout->addWidget(Splitter1, 1);
+    menuDBGrid1 = addFillMenu(
+        DBGrid1, [] { return dm->qdok; }, &actWypelnij1, &DocumentLibrary::btnWypelnij1Click);
 
     connect(tree, &CategoryTreeWidget::mouseClicked, this,
             [this] { Command::run([this] { TreeView1Click(); }); });
@@ -125,9 +145,15 @@ void DocumentLibrary::buildPage0(QWidget *page) {
 }
 
 void DocumentLibrary::buildPage5(QWidget *page) {
-    auto *layout = new QHBoxLayout(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    btnWypelnij8 =
+        addFillBar(pageLayout, QStringLiteral("btnWypelnij8"), &DocumentLibrary::btnWypelnij8Click);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    pageLayout->addLayout(layout, 1);
     auto *tree = categoryTree(QStringLiteral("TreeView2"), QStringLiteral("Rodzaje szkoleń"), page);
     TreeView2 = tree;
     TreeView2->setFixedWidth(273);
@@ -135,6 +161,8 @@ void DocumentLibrary::buildPage5(QWidget *page) {
     DBGrid8 = documentGrid(QStringLiteral("DBGrid8"), QStringLiteral("Dokumenty BHP"), page);
     layout->addWidget(TreeView2);
     layout->addWidget(DBGrid8, 1);
+    menuDBGrid8 = addFillMenu(
+        DBGrid8, [] { return dm->qkompdinst; }, &actWypelnij8, &DocumentLibrary::btnWypelnij8Click);
 
     connect(tree, &CategoryTreeWidget::mouseClicked, this,
             [this] { Command::run([this] { TreeView2Click(); }); });
@@ -286,4 +314,74 @@ void DocumentLibrary::DBGrid1DblClick() {
 
 void DocumentLibrary::DBGrid8DblClick() {
     openDocument(instructionRoot, dm->qkompdinst);
+}
+
+QPushButton *DocumentLibrary::addFillBar(QBoxLayout *pageLayout, const QString &name,
+                                         void (DocumentLibrary::*command)()) {
+    auto *bar = new CommandBar(59, pageLayout->parentWidget());
+    bar->setObjectName(name + QStringLiteral("Bar"));
+    QPushButton *button = bar->addButton(name, QStringLiteral("Wypełnij danymi…"),
+                                         [this, command] { (this->*command)(); });
+    button->setToolTip(QStringLiteral("Kopia dokumentu wypełniona danymi firmy, pracownika lub "
+                                      "kontrahenta"));
+    // Offered once the current document is known to have fields.
+    button->setEnabled(false);
+    pageLayout->addWidget(bar);
+    return button;
+}
+
+// The context menu offers the command for the row it was opened on, which becomes the current
+// one first, as a left click would make it.
+QMenu *DocumentLibrary::addFillMenu(DbGrid *grid, Dataset *(*documents)(), QAction **action,
+                                    void (DocumentLibrary::*command)()) {
+    auto *menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("menu") + grid->objectName());
+    *action = menu->addAction(QStringLiteral("Wypełnij danymi…"));
+    (*action)->setObjectName(QStringLiteral("actWypelnij") + grid->objectName().right(1));
+    (*action)->setEnabled(false);
+    connect(*action, &QAction::triggered, this,
+            [this, command] { Command::run([this, command] { (this->*command)(); }); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid, documents, menu](const QPoint &position) {
+                const QModelIndex index = grid->indexAt(position);
+                if (index.isValid() && dm && documents()->isOpen())
+                    Command::runAside([&] { documents()->moveTo(index.row()); });
+                updateFillCommands();
+                menu->popup(grid->viewport()->mapToGlobal(position));
+            });
+    return menu;
+}
+
+// Each command is offered for a document that has fields; its file is read to know.
+void DocumentLibrary::updateFillCommands() {
+    if (!dm)
+        return;
+    const auto fillable = [this](const QString &root, const Dataset *documents) {
+        try {
+            return FormFill::hasFields(documentPath(m_programFolder, root, documents));
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    const bool main = fillable(mainRoot, dm->qdok);
+    btnWypelnij1->setEnabled(main);
+    actWypelnij1->setEnabled(main);
+    const bool instructions = fillable(instructionRoot, dm->qkompdinst);
+    btnWypelnij8->setEnabled(instructions);
+    actWypelnij8->setEnabled(instructions);
+}
+
+void DocumentLibrary::fillDocument(const QString &root, const Dataset *documents) {
+    DocumentFill::run(
+        documentPath(m_programFolder, root, documents), dm->Zkompd, m_programFolder,
+        [this](const QString &path) { m_opener->open(path); }, DBGrid1->window());
+}
+
+void DocumentLibrary::btnWypelnij1Click() {
+    fillDocument(mainRoot, dm->qdok);
+}
+
+void DocumentLibrary::btnWypelnij8Click() {
+    fillDocument(instructionRoot, dm->qkompdinst);
 }

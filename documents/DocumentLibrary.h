@@ -11,6 +11,10 @@
 class Dataset;
 class DbGrid;
 class DocumentOpener;
+class QAction;
+class QBoxLayout;
+class QMenu;
+class QPushButton;
 class QSplitter;
 class QTreeWidget;
 class QWidget;
@@ -32,7 +36,7 @@ public:
 
     // The folder documents are found under; the program's folder unless set.
     QString programFolder() const { return m_programFolder; }
-    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setProgramFolder(const QString &folder);
 
     // Page 0.
     QTreeWidget *TreeView1;
@@ -57,6 +61,18 @@ public:
     // Open the current document of the main list, and of the instruction list.
     void DBGrid1DblClick();
     void DBGrid8DblClick();
+
+    // "Wypełnij danymi…" above each list and in its context menu: a copy of the current
+    // document filled from the records into "wypelnione" in the program folder, for a document
+    // that has fields to fill.
+    QPushButton *btnWypelnij1;
+    QPushButton *btnWypelnij8;
+    QMenu *menuDBGrid1;
+    QMenu *menuDBGrid8;
+    QAction *actWypelnij1;
+    QAction *actWypelnij8;
+    void btnWypelnij1Click();
+    void btnWypelnij8Click();
 
     // Lists the documents whose folder contains `text`, ASCII letters in any case.
     static void applyCategoryFilter(Dataset *documents, const QString &text);
@@ -83,6 +99,12 @@ private:
     void fixedCategory(const QString &text, bool showTrainings);
     void filterBySelectedNode(QTreeWidget *tree, Dataset *documents);
     void openDocument(const QString &root, const Dataset *documents);
+    QPushButton *addFillBar(QBoxLayout *pageLayout, const QString &name,
+                            void (DocumentLibrary::*command)());
+    QMenu *addFillMenu(DbGrid *grid, Dataset *(*documents)(), QAction **action,
+                       void (DocumentLibrary::*command)());
+    void fillDocument(const QString &root, const Dataset *documents);
+    void updateFillCommands();
 
     void reportWhenEmpty(const Dataset *documents);
 

@@ -22,10 +22,15 @@
 // paragraph or a list item) becomes a dotted tab leader reaching the right margin; any other
 // run is cut to 40 dots, so that no field is wider than a line.
 //
+// A value the program fills in from its records is a field name in guillemets, a group and a
+// name of ASCII letters joined by a dot («Pracownik.NazwiskoImie»). It is written as the text it
+// is, so the blank document shows it and the program finds it in the RTF.
+//
 // Every character outside ASCII is written as a Unicode escape with a Windows-1250 fallback
 // byte, so the Polish letters survive in every reader; the superscript digits of article
 // numbers (art. 22¹) become real superscripts.
-#include <cstdio>
+#include "forms/RtfText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,21 +59,6 @@ std::pair<std::u32string, bool> splitLeader(std::u32string text) {
     text.resize(text.size() - dots);
     return {text, true};
 }
-
-struct Fallback {
-    char32_t code;
-    unsigned char byte;
-};
-
-// Windows-1250 bytes of the characters our documents use beyond ASCII.
-constexpr Fallback cp1250[] = {
-    {U'ą', 0xB9}, {U'ć', 0xE6},      {U'ę', 0xEA}, {U'ł', 0xB3}, {U'ń', 0xF1}, {U'ó', 0xF3},
-    {U'ś', 0x9C}, {U'ź', 0x9F},      {U'ż', 0xBF}, {U'Ą', 0xA5}, {U'Ć', 0xC6}, {U'Ę', 0xCA},
-    {U'Ł', 0xA3}, {U'Ń', 0xD1},      {U'Ó', 0xD3}, {U'Ś', 0x8C}, {U'Ź', 0x8F}, {U'Ż', 0xAF},
-    {U'„', 0x84}, {U'”', 0x94},      {U'“', 0x93}, {U'’', 0x92}, {U'–', 0x96}, {U'—', 0x97},
-    {U'…', 0x85}, {U'•', 0x95},      {U'§', 0xA7}, {U'°', 0xB0}, {U'×', 0xD7}, {U'«', 0xAB},
-    {U'»', 0xBB}, {U'\u00A0', 0xA0}, {U'é', 0xE9}, {U'ü', 0xFC}, {U'ö', 0xF6}, {U'ä', 0xE4},
-};
 
 int superscriptDigit(char32_t c) {
     switch (c) {
@@ -121,27 +111,10 @@ bool decodeUtf8(const std::string &in, std::u32string &out) {
     return true;
 }
 
-void writeUnicode(std::ostream &os, char32_t c) {
-    unsigned char fallback = '?';
-    for (const auto &f : cp1250) {
-        if (f.code == c)
-            fallback = f.byte;
-    }
-    auto escape = [&](unsigned unit) {
-        os << "\\u" << static_cast<int>(static_cast<short>(static_cast<unsigned short>(unit)));
-    };
-    if (c > 0xFFFF) {
-        const unsigned v = static_cast<unsigned>(c) - 0x10000;
-        escape(0xD800 + (v >> 10));
-        os << '?';
-        escape(0xDC00 + (v & 0x3FF));
-        os << '?';
-        return;
-    }
-    escape(static_cast<unsigned>(c));
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\'%02x", fallback);
-    os << hex;
+void writeChar(std::ostream &os, char32_t c) {
+    std::string escaped;
+    RtfText::appendChar(escaped, c);
+    os << escaped;
 }
 
 // Writes text with RTF escapes.
@@ -151,19 +124,10 @@ void writeText(std::ostream &os, const std::u32string &text) {
         dots = c == U'.' ? dots + 1 : 0;
         if (dots > maxDots)
             continue;
-        if (const int digit = superscriptDigit(c); digit >= 0) {
+        if (const int digit = superscriptDigit(c); digit >= 0)
             os << "{\\super " << digit << '}';
-        } else if (c == U'\\' || c == U'{' || c == U'}') {
-            os << '\\' << static_cast<char>(c);
-        } else if (c == U'\t') {
-            os << "\\tab ";
-        } else if (c < 0x20) {
-            continue;
-        } else if (c < 0x80) {
-            os << static_cast<char>(c);
-        } else {
-            writeUnicode(os, c);
-        }
+        else
+            writeChar(os, c);
     }
 }
 
@@ -293,7 +257,7 @@ bool convert(const std::u32string &source, std::ostream &os) {
             const auto [head, leader] = splitLeader(trim(line.substr(2)));
             os << "\\pard\\plain\\f0\\fs24\\lang1045\\sa60\\fi-284\\li568\\tx568"
                << (leader ? "\\tqr\\tldot\\tx" + std::to_string(textWidth) : "") << ' ';
-            writeUnicode(os, U'•');
+            writeChar(os, U'•');
             os << "\\tab ";
             writeText(os, head);
             if (leader)

@@ -1,7 +1,7 @@
 -- Staff register, personnel files and contractors.
 -- The schema version: a file made by an older program has a lower one and is brought up to
 -- this schema when the program starts.
-PRAGMA user_version = 2;
+PRAGMA user_version = 4;
 
 -- IDAKTA: the employee's personnel file (akta.IDA), if one is chosen; the birth date and the
 -- other personal data come from it.
@@ -114,3 +114,18 @@ CREATE TABLE terminarz (
     OPIS VARCHAR(200) NOT NULL
 );
 CREATE INDEX terminarz_data ON terminarz (DATA);
+
+-- The firm's own details ("Dane firmy"), which the forms filled from the data take: one row,
+-- ID 1, written the first time the details are saved.
+CREATE TABLE firma (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    NAZWA VARCHAR(150),
+    ULICA VARCHAR(100),
+    KOD VARCHAR(6),
+    MIASTO VARCHAR(60),
+    NIP VARCHAR(13),
+    REGON VARCHAR(14),
+    REPREZENTANT VARCHAR(100),
+    TELEFON VARCHAR(20),
+    EMAIL VARCHAR(100)
+);

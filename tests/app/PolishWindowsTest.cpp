@@ -5,6 +5,7 @@
 #include "diary/DiaryPage.h"
 #include "diary/Tdodterm.h"
 #include "documents/Tszukajdok.h"
+#include "forms/Tdodfirma.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
 #include "staff/Tdodl4.h"
@@ -160,6 +161,7 @@ void PolishWindowsTest::initTestCase() {
     m_dialogs.emplace_back(new Tdodurlop(window));
     m_dialogs.emplace_back(new Tdodakta(window));
     m_dialogs.emplace_back(new Tdodzatr(window));
+    m_dialogs.emplace_back(new Tdodfirma(window));
     QCOMPARE(m_shell->show().size(), 0);
 }
 
@@ -171,7 +173,7 @@ void PolishWindowsTest::cleanupTestCase() {
 void PolishWindowsTest::windows_data() {
     QTest::addColumn<QString>("name");
     for (const char *name : {"gl", "szukajdok", "dodajkontr", "dodl4", "dodprac", "dodspoz",
-                             "dodurlop", "dodakta", "dodzatr", "dodterm", "message box",
+                             "dodurlop", "dodakta", "dodzatr", "dodterm", "dodfirma", "message box",
                              "line edit menu", "memo menu", "print dialog", "page setup"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
