@@ -443,11 +443,12 @@ INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
 // nowhere; leave days inside the same employee's sick leave are marked and not counted as leave.
 void DiaryTest::entriesNotCounted() {
     Diary diary(R"sql(
-INSERT INTO pracownicy (ID, NAZWISKOIMIE, URLOP) VALUES (1, 'Lis Piotr', 26), (2, 'Nowak Jan', 20);
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, URLOP) VALUES (1, 'Lis Piotr', 26), (2, 'Nowak Jan', 20),
+  (3, 'Wrona Ewa', 20);
 INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (1, '2026-02-04', '2026-02-06'),
-  (2, '2026-02-10', '2026-02-01');
+  (2, '2026-02-10', '2026-02-01'), (3, '2026-02-16', '2026-02-20');
 INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
-  (2, '2026-02-05', '2026-02-16'), (2, '2026-07-10', '2026-07-01');
+  (2, '2026-02-05', '2026-02-16'), (2, '2026-07-10', '2026-07-01'), (3, '2026-02-09', '2026-02-16');
 )sql");
     diary.diary->showMonth(QDate(2026, 2, 1));
     QCOMPARE(diary.dayList(QDate(2026, 2, 5)),
@@ -472,6 +473,9 @@ INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
     QCOMPARE(table->item(0, 5)->text(), QStringLiteral("3 / 33"));
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("8"));
     QCOMPARE(table->item(1, 5)->text(), QStringLiteral("0 / 33"));
+    // Wrona: leave 9-16 February, six working days, shares only its last day with the sick leave.
+    QCOMPARE(table->item(2, 2)->text(), QStringLiteral("5"));
+    QCOMPARE(table->item(2, 5)->text(), QStringLiteral("5 / 33"));
 }
 
 // Hours are typed with or without a leading zero and stored with it.
