@@ -165,7 +165,7 @@ void DataStartTest::startChecks() {
             QCOMPARE(dbfiles::bytes(file), before);
         return;
     }
-    QCOMPARE(dbfiles::integer(file, QStringLiteral("PRAGMA user_version")), qint64(2));
+    QCOMPARE(dbfiles::integer(file, QStringLiteral("PRAGMA user_version")), qint64(3));
     QVERIFY(QFile::exists(backups +
                           QStringLiteral("/kadrel_2024-03-05_08-15-00_przed-aktualizacja.db")));
     QCOMPARE(dbfiles::integer(file, sequence), qint64(9));
