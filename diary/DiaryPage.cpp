@@ -469,6 +469,8 @@ void DiaryPage::btnKalendarzClick() {
     const QString path = chooseIcsFile(suggested);
     if (path.isEmpty())
         return;
+    // The file takes the deadlines as they are now, not as the diary last showed them.
+    m_reader->forgetDeadlines();
     const QByteArray calendar =
         CalendarExport::ics(m_reader->read(from, to), Clock::currentDateTime());
     QSaveFile file(path);

@@ -20,6 +20,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -49,7 +50,8 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
                            {QStringLiteral("WAZNEDO"), QStringLiteral("Ważne do"), 80},
                            {QStringLiteral("NUMER"), QStringLiteral("Numer"), 90}}))
     , undoBar(new UndoBar(page))
-    , m_pracBar(new CommandBar(59, page)) {
+    , m_pracBar(new CommandBar(59, page))
+    , m_page(page) {
     setObjectName(QStringLiteral("staffRegister"));
 
     DBGridPrac->setObjectName(QStringLiteral("DBGridPrac"));
@@ -142,6 +144,7 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     DBGridPrac->datasetModel()->setRowStyle(
         [this](int row, int role) { return employeeStyle(row, role); });
 
+    page->installEventFilter(this);
     if (dm)
         bindData();
 }
@@ -187,6 +190,15 @@ void StaffRegister::bindData() {
         });
         connect(dataset, &Dataset::rowRemoved, this, [this] { deadlinesChanged(); });
     }
+    deadlinesChanged();
+}
+
+// Each showing of the page works the deadlines out again: a day may have passed, or another
+// workstation changed the entries.
+bool StaffRegister::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_page && event->type() == QEvent::Show)
+        deadlinesChanged();
+    return QObject::eventFilter(watched, event);
 }
 
 void StaffRegister::deadlinesChanged() {

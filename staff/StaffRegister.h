@@ -87,6 +87,9 @@ public:
     // The employee's deadlines as last worked out; an empty person when unknown.
     DeadlineReader::Person deadlinesOf(qint64 employee) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     DbGrid *entryGrid(const QString &name, const QList<DbColumn> &columns);
     // A tab of entries: a command bar, returned in `bar`, over the grid.
@@ -103,6 +106,7 @@ private:
     QVariant employeeStyle(int row, int role) const;
 
     CommandBar *m_pracBar;
+    QWidget *m_page;
     QHash<qint64, DeadlineReader::Person> m_deadlines;
     bool m_deadlinesPending = false;
 };

@@ -3,6 +3,7 @@
 #include "tests/staff/StaffFixture.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <libical/ical.h>
