@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/Tdm.h"
 #include "staff/Clock.h"
 #include "staff/DeadlineOverview.h"
@@ -10,7 +11,6 @@
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
 #include "staff/Tdodurlop.h"
-#include "ui/Command.h"
 #include "ui/CommandBar.h"
 #include "ui/DbGrid.h"
 #include "ui/Fonts.h"
@@ -72,7 +72,7 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     btnUsunPrac = m_pracBar->addButton(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
                                        [this] { btnUsunPracClick(); });
     btnTerminy =
-        m_pracBar->addButton(QStringLiteral("btnTerminy"), QStringLiteral("Zestawienie terminów"),
+        m_pracBar->addButton(QStringLiteral("btnTerminy"), QStringLiteral("Zestawienie\nterminów"),
                              [this] { btnTerminyClick(); });
     // A double click on an employee's row opens it as "Edytuj" does; one on a column divider
     // only fits the column.
@@ -209,8 +209,16 @@ void StaffRegister::deadlinesChanged() {
         this,
         [this] {
             m_deadlinesPending = false;
-            if (dm->qprac->isOpen())
-                Command::runAside([this] { refreshDeadlines(); });
+            if (!dm->qprac->isOpen())
+                return;
+            // Only the colours wait for the file (locked by another workstation, say): the
+            // list keeps those it had until the next post or showing, and no message
+            // interrupts the user.
+            try {
+                refreshDeadlines();
+            } catch (const DbError &error) {
+                qWarning("%s", error.what());
+            }
         },
         Qt::QueuedConnection);
 }

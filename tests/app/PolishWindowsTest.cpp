@@ -7,6 +7,7 @@
 #include "documents/Tszukajdok.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
+#include "staff/Tdodbad.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
@@ -158,6 +159,7 @@ void PolishWindowsTest::initTestCase() {
     m_dialogs.emplace_back(new Tdodprac(window));
     m_dialogs.emplace_back(new Tdodspoz(window));
     m_dialogs.emplace_back(new Tdodurlop(window));
+    m_dialogs.emplace_back(new Tdodbad(window));
     m_dialogs.emplace_back(new Tdodakta(window));
     m_dialogs.emplace_back(new Tdodzatr(window));
     QCOMPARE(m_shell->show().size(), 0);
@@ -171,7 +173,7 @@ void PolishWindowsTest::cleanupTestCase() {
 void PolishWindowsTest::windows_data() {
     QTest::addColumn<QString>("name");
     for (const char *name : {"gl", "szukajdok", "dodajkontr", "dodl4", "dodprac", "dodspoz",
-                             "dodurlop", "dodakta", "dodzatr", "dodterm", "message box",
+                             "dodurlop", "dodbad", "dodakta", "dodzatr", "dodterm", "message box",
                              "line edit menu", "memo menu", "print dialog", "page setup"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
