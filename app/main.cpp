@@ -10,6 +10,7 @@
 #include "forms/Tdodfirma.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
+#include "staff/Tdodbad.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<Tdodprac> employee;
     std::unique_ptr<Tdodspoz> lateness;
     std::unique_ptr<Tdodurlop> leave;
+    std::unique_ptr<Tdodbad> examination;
     std::unique_ptr<Tdodakta> personnelFile;
     std::unique_ptr<Tdodzatr> employment;
     std::unique_ptr<Tdodfirma> firm;
@@ -103,6 +105,7 @@ int main(int argc, char **argv) {
         employee = create(dodprac, window.get());
         lateness = create(dodspoz, window.get());
         leave = create(dodurlop, window.get());
+        examination = create(dodbad, window.get());
         personnelFile = create(dodakta, window.get());
         employment = create(dodzatr, window.get());
         firm = create(dodfirma, window.get());

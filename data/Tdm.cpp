@@ -39,6 +39,7 @@ Tdm::Tdm(QObject *parent)
     qspoz =
         dataset(this, "qspoz", Zkompd, "select * from spoznienia order by data", Mode::AllColumns);
     qurlop = dataset(this, "qurlop", Zkompd, "select * from urlopy order by od", Mode::AllColumns);
+    qbad = dataset(this, "qbad", Zkompd, "select * from badania order by data", Mode::AllColumns);
     qakta = dataset(this, "qakta", Zkompd, "select * from akta order by nazwiskoimie",
                     Mode::AllColumns);
     qzatr =
@@ -53,6 +54,7 @@ Tdm::Tdm(QObject *parent)
     dl4 = new DataSource(QStringLiteral("dl4"), ql4, this);
     dspoz = new DataSource(QStringLiteral("dspoz"), qspoz, this);
     durlop = new DataSource(QStringLiteral("durlop"), qurlop, this);
+    dbad = new DataSource(QStringLiteral("dbad"), qbad, this);
     dakta = new DataSource(QStringLiteral("dakta"), qakta, this);
     dzatr = new DataSource(QStringLiteral("dzatr"), qzatr, this);
     dkontr = new DataSource(QStringLiteral("dkontr"), qkontr, this);
@@ -61,6 +63,7 @@ Tdm::Tdm(QObject *parent)
     ql4->setMaster(dprac, id, {QStringLiteral("IDP")});
     qspoz->setMaster(dprac, id, {QStringLiteral("IDPrac")});
     qurlop->setMaster(dprac, id, {QStringLiteral("IDPrac")});
+    qbad->setMaster(dprac, id, {QStringLiteral("IDP")});
     qzatr->setMaster(dakta, {QStringLiteral("IDA")}, id);
     // A history entry is never stored without the key of its personnel file.
     qzatr->setStoresMasterFirst(true);
@@ -94,5 +97,5 @@ void Tdm::setStaffServer(const ServerAddress &address) {
 }
 
 std::vector<Dataset *> Tdm::openOrder() const {
-    return {qprac, ql4, qspoz, qurlop, qakta, qzatr, qkontr, qdokelekt, qdok, qkompdinst};
+    return {qprac, ql4, qspoz, qurlop, qbad, qakta, qzatr, qkontr, qdokelekt, qdok, qkompdinst};
 }

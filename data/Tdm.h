@@ -11,7 +11,7 @@ class Connection;
 class Dataset;
 class DataSource;
 
-// The data module: the four connections, the ten datasets and their data sources, and the
+// The data module: the four connections, the eleven datasets and their data sources, and the
 // master–detail links between them. Everything else reaches the data through its members.
 class Tdm : public QObject {
     Q_OBJECT
@@ -39,6 +39,7 @@ public:
     Dataset *ql4;
     Dataset *qspoz;
     Dataset *qurlop;
+    Dataset *qbad;
     Dataset *qakta;
     Dataset *qzatr;
     Dataset *qkontr;
@@ -50,6 +51,7 @@ public:
     DataSource *dl4;
     DataSource *dspoz;
     DataSource *durlop;
+    DataSource *dbad;
     DataSource *dakta;
     DataSource *dzatr;
     DataSource *dkontr;

@@ -41,6 +41,8 @@ QString DiaryEvent::kindName(Kind kind) {
         return QStringLiteral("Koniec umowy");
     case Kind::Birthday:
         return QStringLiteral("Urodziny");
+    case Kind::Deadline:
+        return QStringLiteral("Termin BHP");
     case Kind::Own:
         break;
     }

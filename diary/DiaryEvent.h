@@ -7,9 +7,10 @@
 #include <utility>
 
 // One thing the diary shows: an absence of an employee over some days, a lateness, the end of an
-// employment contract, a birthday, or one of the firm's own entries.
+// employment contract, a birthday, a deadline of an examination, a training or a qualification,
+// or one of the firm's own entries.
 struct DiaryEvent {
-    enum class Kind { SickLeave, Leave, Lateness, ContractEnd, Birthday, Own };
+    enum class Kind { SickLeave, Leave, Lateness, ContractEnd, Birthday, Deadline, Own };
     using Span = std::pair<QDate, QDate>; // first and last day
 
     Kind kind = Kind::Own;
@@ -19,7 +20,10 @@ struct DiaryEvent {
     QString text;
     QString time;          // own entries: "HH:MM" or empty
     qint64 id = 0;         // own entries: the key of the row
-    qint64 employeeId = 0; // absences, lateness and contract ends: the employee's key
+    qint64 employeeId = 0; // absences, lateness, contract ends, deadlines: the employee's key
+    // What the event stands for, the same each time it is read (a row's key, an employee's
+    // deadline): a calendar keeps one event per key. Empty for birthdays.
+    QString key;
     // An absence stored with its end before its start: shown on its first day, marked, and
     // counted nowhere. `storedEnd` is the end as stored.
     bool reversed = false;

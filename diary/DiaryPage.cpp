@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/Tdm.h"
+#include "diary/CalendarExport.h"
 #include "diary/DiaryReader.h"
 #include "diary/MonthReport.h"
 #include "diary/MonthView.h"
@@ -15,7 +16,11 @@
 #include "ui/FileDialog.h"
 #include "ui/ShowMessage.h"
 
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,6 +59,37 @@ QLabel *heading(const QString &text, QWidget *buddy, QWidget *parent) {
 
 constexpr int kEntryId = Qt::UserRole;
 
+// Asks for the first and last day of the period to export.
+bool askPeriod(QWidget *parent, QDate &from, QDate &to) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("okresEksportu"));
+    dialog.setWindowTitle(QStringLiteral("Eksport do kalendarza (.ics)"));
+    auto *first = new QDateEdit(from, &dialog);
+    auto *last = new QDateEdit(to, &dialog);
+    first->setObjectName(QStringLiteral("dataOd"));
+    last->setObjectName(QStringLiteral("dataDo"));
+    for (QDateEdit *edit : {first, last}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("Od"), first);
+    form->addRow(QStringLiteral("Do"), last);
+    form->addRow(buttons);
+    first->setAccessibleName(QStringLiteral("Od"));
+    last->setAccessibleName(QStringLiteral("Do"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    from = first->date();
+    to = last->date();
+    return true;
+}
+
 } // namespace
 
 DiaryPage::DiaryPage(QWidget *page, QObject *parent)
@@ -79,7 +115,16 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
                                  [this] { btnDrukujClick(); });
     btnEksport = m_bar->addButton(QStringLiteral("btnEksportTerm"), QStringLiteral("Eksport CSV"),
                                   [this] { btnEksportClick(); });
+    btnKalendarz = m_bar->addButton(QStringLiteral("btnKalendarz"),
+                                    QStringLiteral("Eksport do\nkalendarza (.ics)"),
+                                    [this] { btnKalendarzClick(); });
+    btnKalendarz->setAccessibleName(QStringLiteral("Eksport do kalendarza (.ics)"));
 
+    chooseIcsFile = [page](const QString &suggested) {
+        return FileDialog::saveFileName(page, QStringLiteral("Eksport do kalendarza (.ics)"),
+                                        suggested, QStringLiteral("Kalendarz iCalendar (*.ics)"));
+    };
+    choosePeriod = [page](QDate &from, QDate &to) { return askPeriod(page, from, to); };
     chooseCsvFile = [page](const QString &suggested) {
         return FileDialog::saveFileName(page, QStringLiteral("Eksport CSV"), suggested,
                                         QStringLiteral("Pliki CSV (*.csv)"));
@@ -102,6 +147,7 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     labelLegenda->setWordWrap(true);
     labelLegenda->setText(QStringLiteral(
         "<b>L4</b> zwolnienie lekarskie &nbsp; <b>U</b> urlop &nbsp; <b>S</b> spóźnienie &nbsp; "
+        "<b>B</b> badania i szkolenia: koniec ważności, badanie kontrolne &nbsp; "
         "<b>•</b> termin: koniec umowy, urodziny, wpis własny"));
     listDzien->setObjectName(QStringLiteral("listDzien"));
     listTerminy->setObjectName(QStringLiteral("listTerminy"));
@@ -228,6 +274,7 @@ QDate DiaryPage::selectedDate() const {
 }
 
 void DiaryPage::refresh() {
+    m_reader->forgetDeadlines();
     readMonth();
     readUpcoming();
     readYear();
@@ -262,6 +309,11 @@ void DiaryPage::readMonth() {
 void DiaryPage::readUpcoming() {
     const QDate today = Clock::currentDate();
     listTerminy->clear();
+    // What is past its date or required comes first, however long ago it fell due.
+    for (const DiaryEvent &event : m_reader->overdue(today))
+        new QListWidgetItem(event.from.toString(QStringLiteral("dd.MM.yyyy")) +
+                                QStringLiteral("  ") + event.describe(),
+                            listTerminy);
     for (const DiaryEvent &event : m_reader->read(today, today.addDays(30))) {
         // What has begun before today is under way, not due.
         if (event.from < today)
@@ -400,6 +452,29 @@ void DiaryPage::btnEksportClick() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(MonthReport(month(), m_monthEvents).csv()) < 0 || !file.commit())
+        throw DbError(
+            QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, file.errorString()));
+}
+
+// Three months from the first of the month shown, unless the user chooses another period.
+void DiaryPage::btnKalendarzClick() {
+    QDate from = month();
+    QDate to = from.addMonths(3).addDays(-1);
+    if (!choosePeriod(from, to))
+        return;
+    if (to < from)
+        throw DbError(QStringLiteral("Data zakończenia jest wcześniejsza niż data rozpoczęcia."));
+    const QString suggested = QStringLiteral("terminy-%1-%2.ics")
+                                  .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    const QString path = chooseIcsFile(suggested);
+    if (path.isEmpty())
+        return;
+    // The file takes the deadlines as they are now, not as the diary last showed them.
+    m_reader->forgetDeadlines();
+    const QByteArray calendar =
+        CalendarExport::ics(m_reader->read(from, to), Clock::currentDateTime());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(calendar) < 0 || !file.commit())
         throw DbError(
             QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, file.errorString()));
 }

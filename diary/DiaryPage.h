@@ -43,6 +43,10 @@ public:
     using Painter = std::function<void(QPrinter *printer)>;
     std::function<QString(const QString &suggested)> chooseCsvFile;
     std::function<void(QPrinter *printer, const Painter &paint)> showPrintPreview;
+    // The period "Eksport do kalendarza (.ics)" writes, proposed as `from` and `to` and changed
+    // in place (false: the user gave up), and the file it writes to; tests replace them.
+    std::function<bool(QDate &from, QDate &to)> choosePeriod;
+    std::function<QString(const QString &suggested)> chooseIcsFile;
 
     // The commands; each throws on failure.
     void btnDodajClick();
@@ -50,6 +54,7 @@ public:
     void btnUsunClick();
     void btnDrukujClick();
     void btnEksportClick();
+    void btnKalendarzClick();
 
     MonthView *monthView;
     QLabel *labelMiesiac;
@@ -64,6 +69,7 @@ public:
     QPushButton *btnUsun;
     QPushButton *btnDrukuj;
     QPushButton *btnEksport;
+    QPushButton *btnKalendarz;
 
     Dataset *qterm = nullptr;
     DataSource *dterm = nullptr;

@@ -4,8 +4,10 @@
 #include "personnel/PersonnelLink.h"
 #include "rules/PolishOrder.h"
 #include "rules/SickPay.h"
+#include "staff/Clock.h"
 
 #include <QHash>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -20,6 +22,21 @@ constexpr int kLongestAbsence = 1100;
 QDate dateOf(const Dataset &rows, int row, int field) {
     const QVariant value = rows.value(row, field);
     return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+QString keyPrefix(DiaryEvent::Kind kind) {
+    switch (kind) {
+    case DiaryEvent::Kind::SickLeave:
+        return QStringLiteral("l4");
+    case DiaryEvent::Kind::Leave:
+        return QStringLiteral("urlop");
+    case DiaryEvent::Kind::Lateness:
+        return QStringLiteral("spoznienie");
+    case DiaryEvent::Kind::ContractEnd:
+        return QStringLiteral("umowa");
+    default:
+        return QStringLiteral("wpis");
+    }
 }
 
 QString yearsText(int years) {
@@ -62,6 +79,11 @@ void DiaryReader::inspect() {
                            "name = 'terminarz'"))
             .value(0, 0)
             .toInt() > 0;
+    m_hasExaminations =
+        run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                           "name = 'badania'"))
+            .value(0, 0)
+            .toInt() > 0;
     m_hasBirthDates = run(QStringLiteral("select count(*) from pragma_table_info('akta') where "
                                          "upper(name) = 'DATAURODZ'"))
                           .value(0, 0)
@@ -89,6 +111,8 @@ void DiaryReader::readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QS
             event.to = event.from;
         event.text = rows.value(row, 3).toString();
         event.employeeId = rows.value(row, 4).toLongLong();
+        event.key =
+            QStringLiteral("%1-%2").arg(keyPrefix(kind)).arg(rows.value(row, 5).toLongLong());
         events.append(event);
     }
 }
@@ -119,24 +143,70 @@ void DiaryReader::readBirthdays(DiaryEvents &events, const QDate &from, const QD
     }
 }
 
+void DiaryReader::readDeadlines(DiaryEvents &events, const QDate &from, const QDate &to,
+                                bool overdueOnly) {
+    if (!m_deadlines) {
+        m_query->close();
+        m_deadlines = DeadlineReader::read(m_connection, Clock::currentDate());
+    }
+    for (const DeadlineReader::Person &person : std::as_const(*m_deadlines)) {
+        for (const Deadlines::Deadline &deadline : person.deadlines) {
+            // The diary marks the days that entries and sick leave set, not those the hire does.
+            using Source = Deadlines::Deadline::Source;
+            if (deadline.source != Source::Validity && deadline.source != Source::ControlExam)
+                continue;
+            const bool shown = overdueOnly
+                                   ? deadline.state == Deadlines::State::Due && deadline.due < to
+                                   : from <= deadline.due && deadline.due <= to;
+            if (!shown)
+                continue;
+            DiaryEvent event;
+            event.kind = DiaryEvent::Kind::Deadline;
+            event.from = event.to = deadline.due;
+            event.person = person.name;
+            event.text = deadline.text;
+            event.employeeId = person.id;
+            event.key = QStringLiteral("termin-%1-").arg(person.id) +
+                        QString::fromLatin1(QUrl::toPercentEncoding(deadline.key));
+            events.append(event);
+        }
+    }
+}
+
+void DiaryReader::forgetDeadlines() {
+    m_deadlines.reset();
+}
+
+DiaryEvents DiaryReader::overdue(const QDate &today) {
+    inspect();
+    DiaryEvents events;
+    if (m_hasExaminations)
+        readDeadlines(events, QDate(), today, true);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const DiaryEvent &a, const DiaryEvent &b) { return a.from < b.from; });
+    return events;
+}
+
 const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
     // Each query reads by the index on the first day. An absence is taken to last at most
     // 1100 days (a childcare leave of three years), so a month reads the rows that begin in
     // the three years before it, not the whole history.
     static const QList<SpanQuery> queries = {
         {DiaryEvent::Kind::SickLeave,
-         QStringLiteral("select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK, NULL, p.ID from l4 l join "
-                        "pracownicy p on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 "
-                        "and max(coalesce(l.DATAZAK, l.DATAROZ), l.DATAROZ) >= ?1")},
+         QStringLiteral(
+             "select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK, NULL, p.ID, l.ID from l4 l join "
+             "pracownicy p on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 "
+             "and max(coalesce(l.DATAZAK, l.DATAROZ), l.DATAROZ) >= ?1")},
         {DiaryEvent::Kind::Leave,
-         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do, NULL, p.ID from urlopy u join "
+         QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do, NULL, p.ID, u.ID from urlopy u join "
                         "pracownicy p on p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and "
                         "max(coalesce(u.do, u.od), u.od) >= ?1")},
         {DiaryEvent::Kind::Lateness,
-         QStringLiteral("select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS, p.ID from spoznienia s "
-                        "join pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
+         QStringLiteral(
+             "select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS, p.ID, s.ID from spoznienia s "
+             "join pracownicy p on p.ID = s.IDPrac where s.DATA >= ?1 and s.DATA < ?2")},
         {DiaryEvent::Kind::ContractEnd,
-         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY, NULL, ID from "
+         QStringLiteral("select NAZWISKOIMIE, DATAKONCAUMOWY, DATAKONCAUMOWY, NULL, ID, ID from "
                         "pracownicy where DATAKONCAUMOWY >= ?1 and DATAKONCAUMOWY < ?2")},
         {DiaryEvent::Kind::Own,
          QStringLiteral("select ID, DATA, GODZINA, OPIS from terminarz where DATA >= ?1 and "
@@ -158,6 +228,8 @@ DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
             readSpans(events, query.kind, query.sql, span);
     if (m_hasBirthDates)
         readBirthdays(events, from, to);
+    if (m_hasExaminations)
+        readDeadlines(events, from, to, false);
     if (m_hasOwnEntries) {
         Dataset &rows = run(spanQueries().constLast().sql, span);
         for (int row = 0; row < rows.rowCount(); ++row) {
@@ -167,6 +239,7 @@ DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {
             event.from = event.to = dateOf(rows, row, 1);
             event.time = rows.value(row, 2).toString();
             event.text = rows.value(row, 3).toString();
+            event.key = QStringLiteral("wpis-%1").arg(event.id);
             if (event.from.isValid())
                 events.append(event);
         }

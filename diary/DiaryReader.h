@@ -1,10 +1,12 @@
 #pragma once
 
 #include "diary/DiaryEvent.h"
+#include "staff/DeadlineReader.h"
 
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class Connection;
 class Dataset;
@@ -20,6 +22,13 @@ public:
     // Everything that falls on a day from `from` to `to`, absences and own entries that overlap
     // the span included, in date order.
     DiaryEvents read(const QDate &from, const QDate &to);
+
+    // The validity ends of examinations, training and qualifications that passed and the control
+    // examinations still required, as of `today`, the oldest first.
+    DiaryEvents overdue(const QDate &today);
+    // The deadlines are worked out from every employee's entries and sick leave once, then kept
+    // for the moves between months until this is called.
+    void forgetDeadlines();
 
     // Whether the file has the table of own entries and the column of birth dates; known after
     // the first read.
@@ -46,9 +55,9 @@ public:
     QList<YearRow> yearSummary(int year);
 
     // The queries of a span of days, each with its kind and the columns person, first day, last
-    // day, text and employee (own entries: key, day, time, text): ?1 is the first day, ?2 the day
-    // after the last (so a stored value with a time of day still falls on its day), ?3 the earliest
-    // first day of an absence that can reach the span.
+    // day, text, employee and the row's key (own entries: key, day, time, text): ?1 is the first
+    // day, ?2 the day after the last (so a stored value with a time of day still falls on its day),
+    // ?3 the earliest first day of an absence that can reach the span.
     struct SpanQuery {
         DiaryEvent::Kind kind;
         QString sql;
@@ -64,9 +73,14 @@ private:
     void readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QString &sql,
                    const QStringList &span);
     void readBirthdays(DiaryEvents &events, const QDate &from, const QDate &to);
+    // The validity ends and required control examinations from `from` to `to`, or with
+    // `overdueOnly` those due before `to` that are past their date or required.
+    void readDeadlines(DiaryEvents &events, const QDate &from, const QDate &to, bool overdueOnly);
 
     Connection *m_connection;
     std::unique_ptr<Dataset> m_query;
     bool m_hasOwnEntries = false;
     bool m_hasBirthDates = false;
+    bool m_hasExaminations = false;
+    std::optional<QList<DeadlineReader::Person>> m_deadlines;
 };

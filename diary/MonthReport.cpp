@@ -2,6 +2,7 @@
 
 #include "rules/Holidays.h"
 #include "rules/PolishOrder.h"
+#include "ui/CsvField.h"
 
 #include <QLocale>
 
@@ -10,21 +11,6 @@
 namespace {
 
 const QString kDay = QStringLiteral("dd.MM.yyyy");
-
-// A text cell as a spreadsheet reads it back: one that begins as a formula would ("=", "+",
-// "-", "@", a tab or a carriage return) gets a leading apostrophe so that it is never run, and
-// one with a separator, quote or line break is quoted.
-QString csvField(const QString &text) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    QString quoted = text;
-    if (!quoted.isEmpty() && formulaStarts.contains(quoted.front()))
-        quoted.prepend(QLatin1Char('\''));
-    if (!quoted.contains(QLatin1Char(';')) && !quoted.contains(QLatin1Char('"')) &&
-        !quoted.contains(QLatin1Char('\n')) && !quoted.contains(QLatin1Char('\r')))
-        return quoted;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 } // namespace
 

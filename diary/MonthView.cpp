@@ -72,6 +72,8 @@ void MonthView::setMonth(const QDate &first, const DiaryEvents &events, const QD
                     mark = QStringLiteral("U");
                 else if (event->kind == DiaryEvent::Kind::Lateness)
                     mark = QStringLiteral("S");
+                else if (event->kind == DiaryEvent::Kind::Deadline)
+                    mark = QStringLiteral("B");
                 if (!marks.contains(mark))
                     marks.append(mark);
                 // The hover text stays readable: the first lines, then how many more.
@@ -122,7 +124,7 @@ int MonthView::weekHeight() const {
 
 QSize MonthView::minimumSizeHint() const {
     const int frame = 2 * frameWidth();
-    const int day = fontMetrics().horizontalAdvance(QStringLiteral("L4 U S •")) + 12;
+    const int day = fontMetrics().horizontalAdvance(QStringLiteral("L4 U S B •")) + 12;
     return {7 * day + frame, horizontalHeader()->sizeHint().height() + 6 * weekHeight() + frame};
 }
 

@@ -2,7 +2,11 @@
 
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/Tdm.h"
+#include "staff/Clock.h"
+#include "staff/DeadlineOverview.h"
+#include "staff/Tdodbad.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
@@ -14,7 +18,9 @@
 #include "ui/ShowMessage.h"
 #include "ui/UndoBar.h"
 
+#include <QColor>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -28,6 +34,7 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     , TabSheetL4(nullptr)
     , TabSheetSpoz(nullptr)
     , TabSheetUrlop(nullptr)
+    , TabSheetBad(nullptr)
     , DBGridL4(entryGrid(QStringLiteral("DBGridL4"),
                          {{QStringLiteral("DATAROZ"), QStringLiteral("Data rozpoczęcia"), 168},
                           {QStringLiteral("DATAZAK"), QStringLiteral("Data zakończenia"), 203}}))
@@ -37,8 +44,14 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     , DBGridUrlop(entryGrid(QStringLiteral("DBGridUrlop"),
                             {{QStringLiteral("od"), QStringLiteral("Od"), 189},
                              {QStringLiteral("do"), QStringLiteral("Do"), 183}}))
+    , DBGridBad(entryGrid(QStringLiteral("DBGridBad"),
+                          {{QStringLiteral("RODZAJ"), QStringLiteral("Rodzaj"), 150},
+                           {QStringLiteral("DATA"), QStringLiteral("Wykonano"), 80},
+                           {QStringLiteral("WAZNEDO"), QStringLiteral("Ważne do"), 80},
+                           {QStringLiteral("NUMER"), QStringLiteral("Numer"), 90}}))
     , undoBar(new UndoBar(page))
-    , m_pracBar(new CommandBar(59, page)) {
+    , m_pracBar(new CommandBar(59, page))
+    , m_page(page) {
     setObjectName(QStringLiteral("staffRegister"));
 
     DBGridPrac->setObjectName(QStringLiteral("DBGridPrac"));
@@ -58,6 +71,9 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
                                          [this] { btnEdytujPracClick(); });
     btnUsunPrac = m_pracBar->addButton(QStringLiteral("btnUsunPrac"), QStringLiteral("Usuń"),
                                        [this] { btnUsunPracClick(); });
+    btnTerminy =
+        m_pracBar->addButton(QStringLiteral("btnTerminy"), QStringLiteral("Zestawienie\nterminów"),
+                             [this] { btnTerminyClick(); });
     // A double click on an employee's row opens it as "Edytuj" does; one on a column divider
     // only fits the column.
     connect(DBGridPrac, &DbGrid::rowDoubleClicked, this, [this] { DBGridPracDblClick(); });
@@ -92,6 +108,17 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
                                     [this] { btnEdytujUrlopClick(); });
     btnUsunUrlop = bar->addButton(QStringLiteral("btnUsunUrlop"), QStringLiteral("Usuń"),
                                   [this] { btnUsunUrlopClick(); });
+    TabSheetBad = entryTab(QStringLiteral("TabSheetBad"), QStringLiteral("Badania i szkolenia"),
+                           DBGridBad, &bar);
+    btnDodajBad = bar->addButton(QStringLiteral("btnDodajBad"), QStringLiteral("Dodaj"),
+                                 [this] { btnDodajBadClick(); });
+    btnEdytujBad = bar->addButton(QStringLiteral("btnEdytujBad"), QStringLiteral("Edytuj"),
+                                  [this] { btnEdytujBadClick(); });
+    btnUsunBad = bar->addButton(QStringLiteral("btnUsunBad"), QStringLiteral("Usuń"),
+                                [this] { btnUsunBadClick(); });
+    // The entries are made in the dialog, which offers the kinds and checks the dates.
+    DBGridBad->setEditing(false);
+    connect(DBGridBad, &DbGrid::rowDoubleClicked, this, [this] { btnEdytujBadClick(); });
     PageControlWpisy->setCurrentWidget(TabSheetUrlop);
 
     auto *left = new QVBoxLayout;
@@ -113,7 +140,11 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     DBGridL4->setRemover([this] { removeL4(); });
     DBGridSpoz->setRemover([this] { removeSpoz(); });
     DBGridUrlop->setRemover([this] { removeUrlop(); });
+    DBGridBad->setRemover([this] { removeBad(); });
+    DBGridPrac->datasetModel()->setRowStyle(
+        [this](int row, int role) { return employeeStyle(row, role); });
 
+    page->installEventFilter(this);
     if (dm)
         bindData();
 }
@@ -150,6 +181,76 @@ void StaffRegister::bindData() {
     DBGridL4->setDataSource(dm->dl4);
     DBGridSpoz->setDataSource(dm->dspoz);
     DBGridUrlop->setDataSource(dm->durlop);
+    DBGridBad->setDataSource(dm->dbad);
+    // Opening a dataset, a post and a cancel all end in browsing.
+    for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qbad}) {
+        connect(dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
+            if (state == Dataset::State::Browsing)
+                deadlinesChanged();
+        });
+        connect(dataset, &Dataset::rowRemoved, this, [this] { deadlinesChanged(); });
+    }
+    deadlinesChanged();
+}
+
+// Each showing of the page works the deadlines out again: a day may have passed, or another
+// workstation changed the entries.
+bool StaffRegister::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_page && event->type() == QEvent::Show)
+        deadlinesChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+void StaffRegister::deadlinesChanged() {
+    if (m_deadlinesPending)
+        return;
+    m_deadlinesPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_deadlinesPending = false;
+            if (!dm->qprac->isOpen())
+                return;
+            // Only the colours wait for the file (locked by another workstation, say): the
+            // list keeps those it had until the next post or showing, and no message
+            // interrupts the user.
+            try {
+                refreshDeadlines();
+            } catch (const DbError &error) {
+                qWarning("%s", error.what());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void StaffRegister::refreshDeadlines() {
+    m_deadlines =
+        DeadlineReader::byId(DeadlineReader::read(dm->qprac->connection(), Clock::currentDate()));
+    DBGridPrac->datasetModel()->rowStyleChanged();
+}
+
+DeadlineReader::Person StaffRegister::deadlinesOf(qint64 employee) const {
+    return m_deadlines.value(employee);
+}
+
+QVariant StaffRegister::employeeStyle(int row, int role) const {
+    const int id = dm->qprac->fieldIndex(QStringLiteral("ID"));
+    if (id < 0 || m_deadlines.isEmpty())
+        return {};
+    const auto found = m_deadlines.constFind(dm->qprac->value(row, id).toLongLong());
+    if (found == m_deadlines.cend() || found->state == Deadlines::State::Fine)
+        return {};
+    const bool due = found->state == Deadlines::State::Due;
+    switch (role) {
+    case Qt::BackgroundRole:
+        return due ? QColor(0xff, 0xc8, 0xc8) : QColor(0xff, 0xe4, 0xa8);
+    case Qt::ForegroundRole:
+        return due ? QColor(0x8b, 0x00, 0x00) : QColor(0x6b, 0x45, 0x00);
+    case Qt::ToolTipRole:
+        return found->warnings();
+    default:
+        return {};
+    }
 }
 
 void StaffRegister::btnDodajPracClick() {
@@ -201,6 +302,25 @@ void StaffRegister::btnEdytujSpozClick() {
 void StaffRegister::btnUsunSpozClick() {
     if (dm->qspoz->recordCount() > 0)
         removeSpoz();
+}
+
+void StaffRegister::btnDodajBadClick() {
+    dodbad->addEntry();
+}
+
+void StaffRegister::btnEdytujBadClick() {
+    dodbad->editEntry();
+}
+
+void StaffRegister::btnUsunBadClick() {
+    if (dm->qbad->recordCount() > 0)
+        removeBad();
+}
+
+void StaffRegister::btnTerminyClick() {
+    DeadlineOverview overview(DeadlineReader::read(dm->qprac->connection(), Clock::currentDate()),
+                              Clock::currentDate(), PageControlWpisy->window());
+    overview.exec();
 }
 
 void StaffRegister::btnDodajUrlopClick() {
@@ -255,4 +375,12 @@ void StaffRegister::removeUrlop() {
     RecordUndo::removeCurrent(
         undoBar, dm->qurlop,
         entryName(QStringLiteral("urlop"), dm->qurlop, QStringLiteral("od"), QStringLiteral("do")));
+}
+
+void StaffRegister::removeBad() {
+    const QString kind = dm->qbad->fieldValue(QStringLiteral("RODZAJ")).toString();
+    RecordUndo::removeCurrent(
+        undoBar, dm->qbad,
+        QStringLiteral("%1 %2").arg(kind.isEmpty() ? QStringLiteral("wpis bez rodzaju") : kind,
+                                    day(dm->qbad->fieldValue(QStringLiteral("DATA")))));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "staff/DeadlineReader.h"
 #include "ui/DatasetModel.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QObject>
@@ -13,10 +16,13 @@ class QWidget;
 class UndoBar;
 
 // The staff register page: the employee list with its commands on the left, and on the right
-// the tabs with the sick-leave, lateness and leave entries of the current employee. Builds its
-// widgets into the given page and owns the page's commands; every button and grid event runs
-// through the command wrapper. The dialogs are the global instances `dodprac`, `dodl4`,
-// `dodspoz` and `dodurlop`.
+// the tabs with the sick-leave, lateness, leave and examination entries of the current
+// employee. Builds its widgets into the given page and owns the page's commands; every button
+// and grid event runs through the command wrapper. The dialogs are the global instances
+// `dodprac`, `dodl4`, `dodspoz`, `dodurlop` and `dodbad`. The employee list shows each
+// employee's deadlines: red when something lapsed or is required, amber when something lapses
+// within 30 days, with the list in the row's tooltip; they are worked out again after every
+// post or delete of an employee, a sick leave or an examination entry.
 class StaffRegister : public QObject {
     Q_OBJECT
 public:
@@ -31,14 +37,17 @@ public:
     QPushButton *btnDodajPrac;
     QPushButton *btnEdytujPrac;
     QPushButton *btnUsunPrac;
+    QPushButton *btnTerminy;
     // The entry tabs.
     QTabWidget *PageControlWpisy;
     QWidget *TabSheetL4;
     QWidget *TabSheetSpoz;
     QWidget *TabSheetUrlop;
+    QWidget *TabSheetBad;
     DbGrid *DBGridL4;
     DbGrid *DBGridSpoz;
     DbGrid *DBGridUrlop;
+    DbGrid *DBGridBad;
     QPushButton *btnDodajL4;
     QPushButton *btnEdytujL4;
     QPushButton *btnUsunL4;
@@ -48,6 +57,9 @@ public:
     QPushButton *btnDodajUrlop;
     QPushButton *btnEdytujUrlop;
     QPushButton *btnUsunUrlop;
+    QPushButton *btnDodajBad;
+    QPushButton *btnEdytujBad;
+    QPushButton *btnUsunBad;
     // Along the bottom of the page: offers to undo the latest delete.
     UndoBar *undoBar;
 
@@ -65,6 +77,18 @@ public:
     void btnDodajUrlopClick();
     void btnEdytujUrlopClick();
     void btnUsunUrlopClick();
+    void btnDodajBadClick();
+    void btnEdytujBadClick();
+    void btnUsunBadClick();
+    void btnTerminyClick();
+
+    // Works out every employee's deadlines again and recolours the list (throws DbError).
+    void refreshDeadlines();
+    // The employee's deadlines as last worked out; an empty person when unknown.
+    DeadlineReader::Person deadlinesOf(qint64 employee) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DbGrid *entryGrid(const QString &name, const QList<DbColumn> &columns);
@@ -76,6 +100,13 @@ private:
     void removeL4();
     void removeSpoz();
     void removeUrlop();
+    void removeBad();
+    // Asks for the deadlines to be worked out once the event loop is back.
+    void deadlinesChanged();
+    QVariant employeeStyle(int row, int role) const;
 
     CommandBar *m_pracBar;
+    QWidget *m_page;
+    QHash<qint64, DeadlineReader::Person> m_deadlines;
+    bool m_deadlinesPending = false;
 };

@@ -220,9 +220,24 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
         default:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::ToolTipRole:
+        return m_rowStyle ? m_rowStyle(index.row(), role) : QVariant();
     default:
         return {};
     }
+}
+
+void DatasetModel::setRowStyle(RowStyle style) {
+    m_rowStyle = std::move(style);
+    rowStyleChanged();
+}
+
+void DatasetModel::rowStyleChanged() {
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

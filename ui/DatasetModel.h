@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 class Dataset;
@@ -42,6 +44,13 @@ public:
     // The width of a model column in pixels.
     int columnWidth(int column) const;
 
+    // What a page adds to whole rows: asked per display row for the background, the text
+    // colour and the tooltip; an invalid QVariant leaves the grid's own.
+    using RowStyle = std::function<QVariant(int row, int role)>;
+    void setRowStyle(RowStyle style);
+    // Tells the views that the row style changed.
+    void rowStyleChanged();
+
     // In the editing mode cells are editable and setData() writes into the pending record.
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
@@ -74,4 +83,5 @@ private:
     std::vector<QString> m_fieldName;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_editable = false;
+    RowStyle m_rowStyle;
 };

@@ -40,6 +40,7 @@ struct Link {
 constexpr Link Links[] = {{"pracownicy", "l4", "IDP"},
                           {"pracownicy", "spoznienia", "IDPrac"},
                           {"pracownicy", "urlopy", "IDPrac"},
+                          {"pracownicy", "badania", "IDP"},
                           {"akta", "zatrudnienie", "ID"}};
 
 QString literal(const QString &text) {

@@ -44,6 +44,22 @@ CREATE TABLE urlopy (
 CREATE INDEX urlopy_idprac ON urlopy (IDPrac);
 CREATE INDEX urlopy_od ON urlopy (od);
 
+-- Medical examinations, BHP training and qualifications: the kind (free text, usually one of
+-- the dialog's list), the day it was done, the day it is valid until (empty: no expiry), the
+-- document's number, notes, and the position group the validity was proposed for.
+CREATE TABLE badania (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    IDP INTEGER,
+    RODZAJ VARCHAR(100),
+    DATA DATE,
+    WAZNEDO DATE,
+    NUMER VARCHAR(60),
+    UWAGI VARCHAR(250),
+    GRUPA VARCHAR(60)
+);
+CREATE INDEX badania_idp ON badania (IDP);
+CREATE INDEX badania_waznedo ON badania (WAZNEDO);
+
 CREATE TABLE akta (
     IDA INTEGER PRIMARY KEY AUTOINCREMENT,
     NAZWISKOIMIE VARCHAR(100),

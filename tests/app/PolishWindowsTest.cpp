@@ -8,6 +8,7 @@
 #include "forms/Tdodfirma.h"
 #include "personnel/Tdodakta.h"
 #include "personnel/Tdodzatr.h"
+#include "staff/Tdodbad.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
@@ -159,6 +160,7 @@ void PolishWindowsTest::initTestCase() {
     m_dialogs.emplace_back(new Tdodprac(window));
     m_dialogs.emplace_back(new Tdodspoz(window));
     m_dialogs.emplace_back(new Tdodurlop(window));
+    m_dialogs.emplace_back(new Tdodbad(window));
     m_dialogs.emplace_back(new Tdodakta(window));
     m_dialogs.emplace_back(new Tdodzatr(window));
     m_dialogs.emplace_back(new Tdodfirma(window));
@@ -172,9 +174,10 @@ void PolishWindowsTest::cleanupTestCase() {
 
 void PolishWindowsTest::windows_data() {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"gl", "szukajdok", "dodajkontr", "dodl4", "dodprac", "dodspoz",
-                             "dodurlop", "dodakta", "dodzatr", "dodterm", "dodfirma", "message box",
-                             "line edit menu", "memo menu", "print dialog", "page setup"})
+    for (const char *name :
+         {"gl", "szukajdok", "dodajkontr", "dodl4", "dodprac", "dodspoz", "dodurlop", "dodbad",
+          "dodakta", "dodzatr", "dodterm", "dodfirma", "message box", "line edit menu", "memo menu",
+          "print dialog", "page setup"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

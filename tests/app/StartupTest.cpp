@@ -45,13 +45,13 @@ void StartupTest::showSequence_data() {
     const int trainingNodes = -1;
     QTest::newRow("complete, trees from the current folder")
         << QString() << QString() << QString() << QString() << 5 << false << documentNodes
-        << trainingNodes << 10;
+        << trainingNodes << 11;
     QTest::newRow("complete, trees from a given folder")
         << QString() << QString() << QStringLiteral("working") << QString() << 5 << false
-        << documentNodes << trainingNodes << 10;
+        << documentNodes << trainingNodes << 11;
     QTest::newRow("no tree.txt: silent")
         << QStringLiteral("working/tree.txt") << QString() << QStringLiteral("working") << QString()
-        << 5 << false << 0 << trainingNodes << 10;
+        << 5 << false << 0 << trainingNodes << 11;
     QTest::newRow("no treekompdinst.txt")
         << QStringLiteral("working/treekompdinst.txt") << QString() << QStringLiteral("working")
         << QStringLiteral("Cannot open file \"%W/treekompdinst.txt\". ") << 1 << true
@@ -73,7 +73,7 @@ void StartupTest::showSequence_data() {
         << QStringLiteral("SQL Error: ") << 1 << true << documentNodes << trainingNodes << 0;
     QTest::newRow("no main document base: the datasets before it stay open")
         << QStringLiteral("program/db/varnel.db") << QString() << QStringLiteral("working")
-        << QStringLiteral("SQL Error: ") << 1 << true << documentNodes << trainingNodes << 8;
+        << QStringLiteral("SQL Error: ") << 1 << true << documentNodes << trainingNodes << 9;
 }
 
 void StartupTest::showSequence() {

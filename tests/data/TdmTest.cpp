@@ -56,8 +56,9 @@ void TdmTest::opensEveryDatasetOverBundledSchema() {
              QStringLiteral("Kowalska Anna"));
     QCOMPARE(module.qurlop->recordCount(), 2);
     QCOMPARE(module.qzatr->recordCount(), 2);
-    QCOMPARE(module.dprac->details().size(), size_t(3));
+    QCOMPARE(module.dprac->details().size(), size_t(4));
     QCOMPARE(module.ql4->master(), module.dprac);
+    QCOMPARE(module.qbad->master(), module.dprac);
     QCOMPARE(module.qzatr->master(), module.dakta);
     // The table declares its columns "od" and "do"; a grid column names them that way too.
     QCOMPARE(module.qurlop->fieldValue(QStringLiteral("OD")), QVariant(QDate(2026, 7, 6)));

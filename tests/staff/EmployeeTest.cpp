@@ -67,10 +67,11 @@ void EmployeeTest::pageLayout() {
     QCOMPARE(tabs->width(), 401);
     QVERIFY(tabs->x() > grid->x());
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("L4"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Spóźnienia"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Urlopy"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Badania i szkolenia"));
     QCOMPARE(tabs->currentWidget(), s.staff->TabSheetUrlop);
 
     struct Expected {

@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "staff/Clock.h"
 #include "staff/StaffRegister.h"
+#include "staff/Tdodbad.h"
 #include "staff/Tdodl4.h"
 #include "staff/Tdodprac.h"
 #include "staff/Tdodspoz.h"
@@ -63,27 +64,30 @@ inline QStringList query(const QString &path, const QString &sql) {
     return sqlRows(path, sql, QStringLiteral("-"));
 }
 
-// The staff register's fixture: the bundled schema with `sql`, the four staff datasets open,
-// the page built into the host window and the four dialogs.
+// The staff register's fixture: the bundled schema with `sql`, the five staff datasets open,
+// the page built into the host window and the five dialogs.
 class Staff : public RecordPageFixture {
 public:
     explicit Staff(const char *sql = rows)
         : RecordPageFixture(bundledScript(QStringLiteral("kadrel.sql")) + QString::fromUtf8(sql)) {
         Clock::setCurrentDateTime(now);
-        for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop})
+        for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qspoz, dm->qurlop, dm->qbad})
             dataset->open();
         staff = new StaffRegister(page, host.get());
         m_prac = std::make_unique<Tdodprac>(host.get());
         m_l4 = std::make_unique<Tdodl4>(host.get());
         m_spoz = std::make_unique<Tdodspoz>(host.get());
         m_urlop = std::make_unique<Tdodurlop>(host.get());
+        m_bad = std::make_unique<Tdodbad>(host.get());
         dodprac = m_prac.get();
         dodl4 = m_l4.get();
         dodspoz = m_spoz.get();
         dodurlop = m_urlop.get();
+        dodbad = m_bad.get();
         showHost();
     }
     ~Staff() {
+        m_bad.reset();
         m_urlop.reset();
         m_spoz.reset();
         m_l4.reset();
@@ -92,6 +96,7 @@ public:
         dodl4 = nullptr;
         dodspoz = nullptr;
         dodurlop = nullptr;
+        dodbad = nullptr;
         Clock::setCurrentDateTime({});
     }
 
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<Tdodl4> m_l4;
     std::unique_ptr<Tdodspoz> m_spoz;
     std::unique_ptr<Tdodurlop> m_urlop;
+    std::unique_ptr<Tdodbad> m_bad;
 };
 
 } // namespace fixture

@@ -55,6 +55,9 @@ void SchemaUpgradeTest::upgrade_data() {
     QTest::newRow("previous version: employees gain the personnel-file link")
         << QStringLiteral("kadrel-version1.sql") << kadrel << QStringLiteral("pracownicy")
         << qint64(0) << qint64(3);
+    QTest::newRow("version 2: the examinations table is added")
+        << QStringLiteral("kadrel-version2.sql") << kadrel << QStringLiteral("badania") << qint64(0)
+        << qint64(1);
     QTest::newRow("document base")
         << QStringLiteral("dokumenty-older.sql") << QStringLiteral("varnel.db")
         << QStringLiteral("dokumenty") << qint64(0) << qint64(3);

@@ -21,6 +21,7 @@ private slots:
     void copiesEveryRowWithItsKey();
     void refusesDatabaseWithRows();
     void failureLeavesServerEmpty();
+    void upgradesOlderSchema();
 
 private:
     QString transfer() {
@@ -114,6 +115,34 @@ void ServerTransferTest::failureLeavesServerEmpty() {
     // The file is as it was.
     QCOMPARE(fileRows(QStringLiteral("select count(*) from pracownicy")),
              QStringList{QStringLiteral("4")});
+}
+
+// A server database made by the previous version gains the new tables and keeps its rows.
+void ServerTransferTest::upgradesOlderSchema() {
+    QFile older(QStringLiteral(FIXTURE_DIR "/kadrel-version2.sql"));
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    const ServerSchema previous(QString::fromUtf8(older.readAll()));
+    QCOMPARE(
+        m_server.exec(QStringLiteral("kadrel"),
+                      {previous.script(), QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) "
+                                                         "VALUES ('Łęcka Żaneta')")}),
+        QString());
+    const ServerSchema current = ServerSchema::staff();
+    QVERIFY(current.version() > previous.version());
+    QVERIFY(!previous.tables().contains(QStringLiteral("badania")));
+
+    Connection server(QStringLiteral("serwer"));
+    server.setServer(m_server.address());
+    server.connect();
+    QVERIFY(current.upgrade(*server.driver()));
+    QVERIFY(!current.upgrade(*server.driver()));
+    QCOMPARE(serverRows(QStringLiteral("select wersja from kompendor_schemat")),
+             QStringList{QString::number(current.version())});
+    QCOMPARE(serverRows(QStringLiteral("insert into badania (idp, rodzaj, waznedo) values (1, "
+                                       "'Badanie okresowe', '2027-03-01') returning id")),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(serverRows(QStringLiteral("select nazwiskoimie from pracownicy")),
+             QStringList{QStringLiteral("Łęcka Żaneta")});
 }
 
 QTEST_GUILESS_MAIN(ServerTransferTest)

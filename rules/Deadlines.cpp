@@ -1,0 +1,295 @@
+#include "rules/Deadlines.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace Deadlines {
+
+namespace {
+
+const QString kDay = QStringLiteral("dd.MM.yyyy");
+
+bool sameKind(const QString &a, const QString &b) {
+    return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isMedical(const QString &kind) {
+    return kind.trimmed().startsWith(QStringLiteral("Badanie"), Qt::CaseInsensitive);
+}
+
+bool isTraining(const QString &kind) {
+    return sameKind(kind, kInitialTraining) || sameKind(kind, kPeriodicTraining);
+}
+
+bool isCertificate(const QString &kind) {
+    const QString text = kind.trimmed();
+    static const QStringList names = {QStringLiteral("Świadectwo kwalifikacyjne G1"),
+                                      QStringLiteral("G1"), QStringLiteral("G2"),
+                                      QStringLiteral("G3")};
+    return std::any_of(names.begin(), names.end(),
+                       [&text](const QString &name) { return sameKind(text, name); }) ||
+           text.startsWith(QStringLiteral("Świadectwo kwalifikacyjne"), Qt::CaseInsensitive);
+}
+
+// Entries whose validity replaces each other share a chain: every medical certificate replaces
+// the last, a periodic training follows the initial one.
+QString chainOf(const QString &kind) {
+    if (isMedical(kind))
+        return QStringLiteral("badania");
+    if (isTraining(kind))
+        return QStringLiteral("szkolenie bhp");
+    return kind.trimmed().toLower();
+}
+
+const QString kOfficeExemption =
+    QStringLiteral("Pracownicy administracyjno-biurowi u pracodawcy o niskiej kategorii ryzyka "
+                   "mogą być zwolnieni ze szkolenia okresowego (art. 237³ § 2²–2³ KP).");
+const QString kTrainingRegulation = QStringLiteral(
+    "rozporządzenie w sprawie szkolenia w dziedzinie bezpieczeństwa i higieny pracy");
+
+State stateOf(const QDate &due, const QDate &today) {
+    if (due.isValid() && due < today)
+        return State::Due;
+    if (due.isValid() && today.daysTo(due) <= kSoonDays)
+        return State::Soon;
+    return State::Fine;
+}
+
+QString dueSuffix(State state, const QDate &due, const QDate &today) {
+    switch (state) {
+    case State::Due:
+        return QStringLiteral(" – po terminie");
+    case State::Soon: {
+        const qint64 days = today.daysTo(due);
+        if (days == 0)
+            return QStringLiteral(" – upływa dziś");
+        return days == 1 ? QStringLiteral(" – upływa jutro")
+                         : QStringLiteral(" – upływa za %1 dni").arg(days);
+    }
+    case State::Fine:
+        break;
+    }
+    return {};
+}
+
+Deadline dated(const QString &what, const QString &caption, const QDate &due, const QDate &today,
+               Deadline::Source source) {
+    Deadline deadline;
+    deadline.source = source;
+    deadline.what = what;
+    deadline.key = chainOf(what);
+    deadline.due = due;
+    deadline.state = stateOf(due, today);
+    deadline.text = caption + due.toString(kDay) + dueSuffix(deadline.state, due, today);
+    return deadline;
+}
+
+Deadline required(const QString &what, const QString &text, const QDate &due, QString key,
+                  Deadline::Source source) {
+    return {what, due, State::Due, text, source, std::move(key)};
+}
+
+bool has(const QList<Entry> &entries, const QString &kind) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&kind](const Entry &entry) { return sameKind(entry.kind, kind); });
+}
+
+} // namespace
+
+QStringList kinds() {
+    return {kInitialExam,
+            kPeriodicExam,
+            kControlExam,
+            kInitialTraining,
+            kPeriodicTraining,
+            QStringLiteral("Szkolenie z pierwszej pomocy"),
+            QStringLiteral("Świadectwo kwalifikacyjne G1"),
+            QStringLiteral("G2"),
+            QStringLiteral("G3"),
+            QStringLiteral("Uprawnienia UDT"),
+            QStringLiteral("Inne")};
+}
+
+QList<Group> groups() {
+    return {Group::Office,   Group::Manual,      Group::Dangerous,
+            Group::Managers, Group::Engineering, Group::Safety};
+}
+
+QString groupName(Group group) {
+    switch (group) {
+    case Group::Office:
+        return QStringLiteral("administracyjno-biurowe");
+    case Group::Manual:
+        return QStringLiteral("robotnicze");
+    case Group::Dangerous:
+        return QStringLiteral("prace szczególnie niebezpieczne");
+    case Group::Managers:
+        return QStringLiteral("kierujący pracownikami");
+    case Group::Engineering:
+        return QStringLiteral("inżynieryjno-techniczne");
+    case Group::Safety:
+        return QStringLiteral("służba BHP");
+    case Group::None:
+        break;
+    }
+    return {};
+}
+
+Group groupFromName(const QString &name) {
+    const QList<Group> all = groups();
+    const auto found = std::find_if(
+        all.begin(), all.end(), [&name](Group group) { return sameKind(name, groupName(group)); });
+    return found == all.end() ? Group::None : *found;
+}
+
+int trainingYears(Group group) {
+    switch (group) {
+    case Group::Office:
+        return 6;
+    case Group::Manual:
+        return 3;
+    case Group::Dangerous:
+        return 1;
+    case Group::Managers:
+    case Group::Engineering:
+    case Group::Safety:
+        return 5;
+    case Group::None:
+        break;
+    }
+    return 0;
+}
+
+int firstTrainingMonths(Group group) {
+    return group == Group::Managers ? 6 : 12;
+}
+
+Proposal propose(const QString &kind, const QDate &done, Group group, const QDate &hired) {
+    if (isMedical(kind))
+        return {QDate(), QStringLiteral("Badania lekarskie: datę następnego badania wpisuje lekarz "
+                                        "w orzeczeniu (art. 229 KP) – przepisz ją z orzeczenia.")};
+    if (sameKind(kind, kPeriodicTraining)) {
+        if (group == Group::None || !done.isValid())
+            return {QDate(), QStringLiteral("Wybierz grupę stanowisk i datę szkolenia, by "
+                                            "zaproponować termin następnego szkolenia.\n") +
+                                 kOfficeExemption};
+        const int years = trainingYears(group);
+        const QString every = years == 1  ? QStringLiteral("co roku")
+                              : years < 5 ? QStringLiteral("co %1 lata").arg(years)
+                                          : QStringLiteral("co %1 lat").arg(years);
+        return {done.addYears(years),
+                QStringLiteral("Szkolenie okresowe BHP %1 (stanowiska: %2; %3).\n")
+                        .arg(every, groupName(group), kTrainingRegulation) +
+                    kOfficeExemption};
+    }
+    if (sameKind(kind, kInitialTraining)) {
+        const int months = firstTrainingMonths(group);
+        const QString basis =
+            QStringLiteral("Pierwsze szkolenie okresowe BHP do %1 miesięcy od rozpoczęcia pracy%2 "
+                           "(%3).\n")
+                .arg(months)
+                .arg(months == 6 ? QStringLiteral(" dla kierujących pracownikami") : QString(),
+                     kTrainingRegulation) +
+            kOfficeExemption;
+        return {hired.isValid() ? hired.addMonths(months) : QDate(), basis};
+    }
+    if (isCertificate(kind))
+        return {done.isValid() ? done.addYears(5) : QDate(),
+                QStringLiteral("Świadectwo kwalifikacyjne G1–G3 ważne 5 lat od wydania "
+                               "(Prawo energetyczne, art. 54).")};
+    return {};
+}
+
+QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList<Entry> &entries) {
+    for (Absence &leave : sickLeaves)
+        if (!leave.to.isValid())
+            leave.to = leave.from;
+    sickLeaves.removeIf(
+        [](const Absence &leave) { return !leave.from.isValid() || leave.to < leave.from; });
+    std::sort(sickLeaves.begin(), sickLeaves.end(),
+              [](const Absence &a, const Absence &b) { return a.from < b.from; });
+
+    QList<LongSickLeave> spans;
+    for (const Absence &leave : std::as_const(sickLeaves)) {
+        if (!spans.isEmpty() && leave.from <= spans.last().to.addDays(1)) {
+            spans.last().to = std::max(spans.last().to, leave.to);
+            continue;
+        }
+        spans.append({leave.from, leave.to, 0});
+    }
+    QList<LongSickLeave> result;
+    for (LongSickLeave &span : spans) {
+        span.days = int(span.from.daysTo(span.to)) + 1;
+        if (span.days <= kLongSickLeaveDays)
+            continue;
+        const bool examined =
+            std::any_of(entries.begin(), entries.end(), [&span](const Entry &entry) {
+                return sameKind(entry.kind, kControlExam) && entry.done > span.from;
+            });
+        if (!examined)
+            result.append(span);
+    }
+    return result;
+}
+
+QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today) {
+    QList<Deadline> result;
+
+    // Per chain, the latest entry that has a validity; ties go to the longer validity.
+    QMap<QString, const Entry *> latest;
+    for (const Entry &entry : employee.entries) {
+        if (!entry.validUntil.isValid())
+            continue;
+        const Entry *&slot = latest[chainOf(entry.kind)];
+        if (!slot || entry.done > slot->done ||
+            (entry.done == slot->done && entry.validUntil > slot->validUntil))
+            slot = &entry;
+    }
+    for (const Entry *entry : std::as_const(latest)) {
+        const QString kind = entry->kind.trimmed();
+        result.append(dated(kind, kind + QStringLiteral(": ważne do "), entry->validUntil, today,
+                            Deadline::Source::Validity));
+    }
+
+    for (const LongSickLeave &span : controlExamsRequired(employee.sickLeaves, employee.entries))
+        result.append(required(kControlExam,
+                               QStringLiteral("Wymagane badanie kontrolne (L4 od %1 do %2, %3 dni)")
+                                   .arg(span.from.toString(kDay), span.to.toString(kDay))
+                                   .arg(span.days),
+                               span.to.addDays(1),
+                               QStringLiteral("kontrolne ") + span.from.toString(Qt::ISODate),
+                               Deadline::Source::ControlExam));
+
+    if (!has(employee.entries, kInitialExam))
+        result.append(required(kInitialExam, QStringLiteral("Brak badania wstępnego"),
+                               employee.hired, QStringLiteral("brak badania"),
+                               Deadline::Source::Missing));
+    if (!has(employee.entries, kInitialTraining))
+        result.append(required(kInitialTraining, QStringLiteral("Brak szkolenia wstępnego BHP"),
+                               employee.hired, QStringLiteral("brak szkolenia"),
+                               Deadline::Source::Missing));
+    // The first periodic training, unless a training entry already dates the next one.
+    if (employee.hired.isValid() && !has(employee.entries, kPeriodicTraining) &&
+        !latest.contains(chainOf(kPeriodicTraining)))
+        result.append(dated(kPeriodicTraining,
+                            QStringLiteral("Pierwsze szkolenie okresowe BHP do "),
+                            employee.hired.addMonths(firstTrainingMonths(employee.group)), today,
+                            Deadline::Source::FirstTraining));
+
+    std::stable_sort(result.begin(), result.end(), [](const Deadline &a, const Deadline &b) {
+        if (a.state != b.state)
+            return a.state > b.state;
+        return a.due < b.due;
+    });
+    return result;
+}
+
+State worst(const QList<Deadline> &deadlines) {
+    State state = State::Fine;
+    for (const Deadline &deadline : deadlines)
+        state = std::max(state, deadline.state);
+    return state;
+}
+
+} // namespace Deadlines
