@@ -295,6 +295,7 @@ void StartupTest::pageMadeWhenFirstShown() {
     QVERIFY(lazy);
     QVERIFY(!lazy->isBuilt());
     QVERIFY(!lazy->findChild<QWidget *>(view));
+    const QWindow *handle = window->windowHandle();
 
     if (how == QStringLiteral("tab")) {
         QTabBar *tabs = window->PageControl1->tabBar();
@@ -306,6 +307,9 @@ void StartupTest::pageMadeWhenFirstShown() {
         QTest::mouseClick(window->findChild<QWidget *>(how), Qt::LeftButton);
     }
     QCOMPARE(window->PageControl1->currentWidget(), lazy);
+    // Made into the window on screen, the page leaves the window as it was.
+    QCOMPARE(window->windowHandle(), handle);
+    QVERIFY(window->isMaximized());
     auto *shown = lazy->findChild<QAbstractItemView *>(view);
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
