@@ -1,11 +1,9 @@
 #include "app/SlateClassico.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QPalette>
-#include <QStyleFactory>
+#include "app/SlateStyle.h"
 
-#include <stdexcept>
+#include <QApplication>
+#include <QPalette>
 
 namespace SlateClassico {
 
@@ -40,18 +38,9 @@ QPalette slatePalette() {
 
 } // namespace
 
-QString styleSheetResource() {
-    return QStringLiteral(":/style/slate-classico.qss");
-}
-
-void apply(QApplication &application, const QString &styleSheet) {
-    QFile file(styleSheet);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot load the style \"Slate Classico\"");
-    const QString sheet = QString::fromUtf8(file.readAll());
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+void apply(QApplication &application) {
+    application.setStyle(new SlateStyle);
     application.setPalette(slatePalette());
-    application.setStyleSheet(sheet);
 }
 
 } // namespace SlateClassico

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QString>
-
 class QApplication;
 
-// "Slate Classico", the program's own look: the Fusion style with a slate palette and the
-// style sheet that the program carries as a resource.
+// "Slate Classico", the program's own look: the Fusion style with a slate palette, and the few
+// parts of the window that it draws in its own way (SlateStyle).
 namespace SlateClassico {
 
-QString styleSheetResource();
-
-// Applies the look to the whole application. Throws naming the style when its sheet cannot be
-// read; the application then keeps its standard look.
-void apply(QApplication &application, const QString &styleSheet = styleSheetResource());
+// Applies the look to the whole application.
+void apply(QApplication &application);
 
 } // namespace SlateClassico

@@ -12,6 +12,7 @@
 #include "ui/Command.h"
 #include "ui/EdgeResizer.h"
 #include "ui/Fonts.h"
+#include "ui/LazyPage.h"
 #include "ui/Ribbon.h"
 #include "web/WebPage.h"
 
@@ -45,14 +46,23 @@ Tgl::Tgl(QWidget *parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(tr("Strony robocze"));
     PageControl1->setDocumentMode(true);
+    // The document pages hold what the window shows first and what the show sequence fills;
+    // the web page holds the browser's surface, which the window must know before it is shown.
+    // The other pages are made when they first come to the front or are asked for.
     TabSheet1 = addPage(QStringLiteral("TabSheet1"), QStringLiteral("dokumenty"));
-    TabSheet2 = addPage(QStringLiteral("TabSheet2"), QStringLiteral("kompendorszefa"));
-    kontrahenci = addPage(QStringLiteral("kontrahenci"), QStringLiteral("kontrahenci"));
-    akta = addPage(QStringLiteral("akta"), QStringLiteral("akta"));
+    TabSheet2 = addLazyPage(QStringLiteral("TabSheet2"), QStringLiteral("kompendorszefa"),
+                            [this] { m_staff = new StaffRegister(TabSheet2, this); });
+    kontrahenci = addLazyPage(QStringLiteral("kontrahenci"), QStringLiteral("kontrahenci"), [this] {
+        m_contractors = new ContractorRegister(
+            kontrahenci, [this] { return contractorFolder(); }, this);
+        m_contractors->setSharedFolder(m_contractorFolderShared);
+    });
+    akta = addLazyPage(QStringLiteral("akta"), QStringLiteral("akta"),
+                       [this] { m_personnel = new PersonnelRegister(akta, this); });
     TabSheet7 = addPage(QStringLiteral("TabSheet7"), QStringLiteral("web"));
     TabSheet8 = addPage(QStringLiteral("TabSheet8"), QStringLiteral("TabSheet8"));
-    terminarz = addPage(QStringLiteral("terminarz"), QStringLiteral("terminarz"));
-    PageControl1->setCurrentWidget(TabSheet2);
+    terminarz = addLazyPage(QStringLiteral("terminarz"), QStringLiteral("terminarz"),
+                            [this] { m_diary = new DiaryPage(terminarz, this); });
 
     m_documents = new DocumentLibrary(
         TabSheet1, TabSheet8, [this](int index) { showPage(index); }, this);
@@ -61,11 +71,6 @@ Tgl::Tgl(QWidget *parent)
     DBGrid1 = m_documents->DBGrid1;
     TreeView2 = m_documents->TreeView2;
     DBGrid8 = m_documents->DBGrid8;
-    m_staff = new StaffRegister(TabSheet2, this);
-    m_personnel = new PersonnelRegister(akta, this);
-    m_diary = new DiaryPage(terminarz, this);
-    m_contractors = new ContractorRegister(
-        kontrahenci, [this] { return contractorFolder(); }, this);
 
     m_web = new WebPage(
         TabSheet7, [this](int index) { showPage(index); }, [this] { return programFolder(); },
@@ -99,6 +104,18 @@ QWidget *Tgl::addPage(const QString &name, const QString &caption) {
     return page;
 }
 
+QWidget *Tgl::addLazyPage(const QString &name, const QString &caption,
+                          std::function<void()> build) {
+    auto *page = new LazyPage(PageControl1);
+    page->setObjectName(name);
+    page->setAccessibleName(caption);
+    // A page binds itself to the data module that exists when it is made; bindDataSources
+    // binds only the pages made before.
+    page->setBuilder(std::move(build));
+    PageControl1->addTab(page, caption);
+    return page;
+}
+
 QString Tgl::programFolder() const {
     if (!m_programFolder.isEmpty())
         return m_programFolder;
@@ -124,7 +141,9 @@ QString Tgl::contractorFolder() const {
 
 void Tgl::setContractorFolder(const QString &folder, bool shared) {
     m_contractorFolder = folder;
-    m_contractors->setSharedFolder(shared);
+    m_contractorFolderShared = shared;
+    if (m_contractors)
+        m_contractors->setSharedFolder(shared);
 }
 
 const QString &Tgl::ss() const {
@@ -133,10 +152,41 @@ const QString &Tgl::ss() const {
 
 void Tgl::bindDataSources() {
     m_documents->bindData();
-    m_staff->bindData();
-    m_personnel->bindData();
-    m_diary->bindData();
-    m_contractors->bindData();
+    if (m_staff)
+        m_staff->bindData();
+    if (m_personnel)
+        m_personnel->bindData();
+    if (m_diary)
+        m_diary->bindData();
+    if (m_contractors)
+        m_contractors->bindData();
+}
+
+StaffRegister *Tgl::staff() {
+    static_cast<LazyPage *>(TabSheet2)->build();
+    return m_staff;
+}
+
+PersonnelRegister *Tgl::personnel() {
+    static_cast<LazyPage *>(akta)->build();
+    return m_personnel;
+}
+
+ContractorRegister *Tgl::contractors() {
+    static_cast<LazyPage *>(kontrahenci)->build();
+    return m_contractors;
+}
+
+DiaryPage *Tgl::diary() {
+    static_cast<LazyPage *>(terminarz)->build();
+    return m_diary;
+}
+
+void Tgl::buildPages() {
+    staff();
+    personnel();
+    contractors();
+    diary();
 }
 
 void Tgl::showPage(int index) {
@@ -152,7 +202,11 @@ void Tgl::showEvent(QShowEvent *event) {
     // once the sequence has finished or stopped at its first failure.
     if (!m_shown) {
         m_shown = true;
+        // The staff register is the working page where the sequence stops short of its own
+        // page; it is made only then.
         Command::run([this] { runShowSequence(*this); });
+        if (PageControl1->currentWidget() == TabSheet1)
+            PageControl1->setCurrentWidget(TabSheet2);
     }
     QMainWindow::showEvent(event);
 }
@@ -201,7 +255,7 @@ void Tgl::AdvToolBarButton30Click() {
 // The diary is read afresh each time it is brought to the front, never at start-up.
 void Tgl::AdvToolBarButton8Click() {
     showPage(6);
-    m_diary->refresh();
+    diary()->refresh();
 }
 
 void Tgl::AdvToolBarButton40Click() {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class BrowserView;
 class DiaryPage;
 class ContractorRegister;
@@ -52,10 +54,15 @@ public:
     // Points the browser page at the portal, once the window is on screen.
     void loadPortal();
 
+    // The pages' content; a page not made yet is made on the way.
     DocumentLibrary *documents() const { return m_documents; }
-    StaffRegister *staff() const { return m_staff; }
-    DiaryPage *diary() const { return m_diary; }
+    StaffRegister *staff();
+    PersonnelRegister *personnel();
+    ContractorRegister *contractors();
+    DiaryPage *diary();
     WebPage *web() const { return m_web; }
+    // Makes every page's content now, for what walks the whole window.
+    void buildPages();
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -108,16 +115,18 @@ protected:
 
 private:
     QWidget *addPage(const QString &name, const QString &caption);
+    QWidget *addLazyPage(const QString &name, const QString &caption, std::function<void()> build);
 
     DocumentLibrary *m_documents;
-    StaffRegister *m_staff;
-    PersonnelRegister *m_personnel;
-    DiaryPage *m_diary;
+    StaffRegister *m_staff = nullptr;
+    PersonnelRegister *m_personnel = nullptr;
+    DiaryPage *m_diary = nullptr;
     WebPage *m_web;
-    ContractorRegister *m_contractors;
+    ContractorRegister *m_contractors = nullptr;
     QString m_programFolder;
     QString m_workingFolder;
     QString m_contractorFolder;
+    bool m_contractorFolderShared = false;
     bool m_shown = false;
 };
 

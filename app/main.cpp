@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("kompendor"));
     QApplication::setDesktopFileName(QStringLiteral("pl.kompendor.Kompendor"));
 
-    Command::run([&application] { SlateClassico::apply(application); });
+    SlateClassico::apply(application);
 
     const DataFolder folder = DataStart::locate();
     if (QCoreApplication::arguments().contains(QStringLiteral("--przenies-na-serwer")))

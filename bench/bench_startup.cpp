@@ -71,7 +71,7 @@ void reportShown() {
 // until the browser has been asked for the portal.
 int runShell(QApplication &application, bool portal) {
     prepareApplication(QStringLiteral(STAGE_DIR));
-    Command::run([&application] { SlateClassico::apply(application); });
+    SlateClassico::apply(application);
     auto window = std::make_unique<Tgl>();
     gl = window.get();
     auto module = std::make_unique<Tdm>();

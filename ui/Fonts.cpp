@@ -8,7 +8,10 @@ bool hasFontFamily(const QString &family) {
     const auto found = known.constFind(family);
     if (found != known.constEnd())
         return *found;
-    const bool has = QFontDatabase::hasFamily(family);
+    // Only the installed families: asking the font configuration for a family's substitutes
+    // runs all of its rules, a slow search each time, and a substitute is not the family asked
+    // for.
+    const bool has = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
     known.insert(family, has);
     return has;
 }

@@ -3,9 +3,8 @@
 #include <QFont>
 #include <QString>
 
-// Whether the system has the font family. The answer is kept for the run: where a family is
-// missing, each question is a slow search of the font configuration, and the pages ask for the
-// same few families many times while the program starts.
+// Whether the system has the font family installed. The answer is kept for the run: the pages
+// ask for the same few families many times while the program starts.
 bool hasFontFamily(const QString &family);
 
 // `base` with the given family, where the system has it, at the given pixel height. The pages

@@ -1,6 +1,7 @@
 #include "ui/Ribbon.h"
 
 #include "ui/CaptionBar.h"
+#include "ui/Fonts.h"
 #include "ui/RibbonButton.h"
 
 #include <QApplication>
@@ -104,9 +105,8 @@ Ribbon::~Ribbon() {
 
 QFont Ribbon::ribbonFont(qreal pointSize) {
     const QString segoe = QStringLiteral("Segoe UI");
-    // Asked once: where the family is missing, each question is a slow font-configuration search.
-    static const bool hasSegoe = QFontDatabase::hasFamily(segoe);
-    QFont result = hasSegoe ? QFont(segoe) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont result =
+        hasFontFamily(segoe) ? QFont(segoe) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     result.setPointSizeF(pointSize);
     return result;
 }
@@ -139,10 +139,14 @@ RibbonButton *Ribbon::addButton(int page, const QString &name, const QString &ca
     auto *layout = static_cast<QHBoxLayout *>(host->layout());
     layout->insertWidget(layout->count() - 1, button, 0, Qt::AlignTop);
     connect(button, &RibbonButton::clicked, this, &Ribbon::hideDropDown);
-    // Neighbours show their captions in one size: the largest at which all of them fit.
+    // Neighbours show their captions in one size: the largest at which all of them fit. The
+    // size only shrinks as buttons come, so the new button is fitted from the size its
+    // neighbours share.
     const QList<RibbonButton *> buttons =
         host->findChildren<RibbonButton *>(Qt::FindDirectChildrenOnly);
-    const qreal captionSize = RibbonButton::fittingCaptionSize(buttons);
+    const qreal shared =
+        buttons.size() > 1 ? buttons.first()->captionPointSize() : qreal(ButtonPointSize);
+    const qreal captionSize = RibbonButton::fittingCaptionSize({button}, shared);
     for (RibbonButton *other : buttons)
         other->setCaptionPointSize(captionSize);
     return button;

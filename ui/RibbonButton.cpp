@@ -63,8 +63,8 @@ bool RibbonButton::captionFits(const QFont &font) const {
            needed.height() <= metrics.height() + (CaptionLines - 1) * metrics.lineSpacing();
 }
 
-qreal RibbonButton::fittingCaptionSize(const QList<RibbonButton *> &buttons) {
-    qreal size = Ribbon::ButtonPointSize;
+qreal RibbonButton::fittingCaptionSize(const QList<RibbonButton *> &buttons, qreal largest) {
+    qreal size = largest;
     for (const RibbonButton *button : buttons) {
         QFont font = button->font();
         font.setPointSizeF(size);

@@ -24,9 +24,9 @@ public:
     // Whether the whole caption shows in `font`, on one line or wrapped to two.
     bool captionFits(const QFont &font) const;
 
-    // The largest size, from the ribbon's button size down to the smallest caption size, at
-    // which every caption of `buttons` shows whole.
-    static qreal fittingCaptionSize(const QList<RibbonButton *> &buttons);
+    // The largest size, from `largest` down to the smallest caption size, at which every caption
+    // of `buttons` shows whole.
+    static qreal fittingCaptionSize(const QList<RibbonButton *> &buttons, qreal largest);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

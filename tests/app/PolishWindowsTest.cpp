@@ -186,6 +186,7 @@ void PolishWindowsTest::windows() {
     Tgl *window = m_shell->window();
     QStringList texts;
     if (name == QStringLiteral("gl")) {
+        window->buildPages();
         texts = textsOf(window);
     } else if (name == QStringLiteral("message box")) {
         QMessageBox box(QMessageBox::Question, Command::title(), QStringLiteral("Pytanie"),

@@ -152,7 +152,7 @@ void RibbonTest::buttons() {
 }
 
 void RibbonTest::fonts() {
-    const QString family = QFontDatabase::hasFamily(QStringLiteral("Segoe UI"))
+    const QString family = QFontDatabase::families().contains(QStringLiteral("Segoe UI"))
                                ? QStringLiteral("Segoe UI")
                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const auto check = [&family](const QFont &font, int pointSize) {

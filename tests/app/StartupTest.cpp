@@ -4,11 +4,12 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "ui/DbGrid.h"
+#include "ui/LazyPage.h"
 #include "ui/Ribbon.h"
 #include "web/BrowserView.h"
 #include "web/WebAddresses.h"
 
-#include <QStyle>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -26,8 +27,10 @@ private slots:
     void browserEngineCannotStart();
     void browserKeepsTheWindow();
     void runsOnce();
-    void styleSheet();
-    void missingStyleSheet();
+    void pageMadeWhenFirstShown_data();
+    void pageMadeWhenFirstShown();
+    void look_data();
+    void look();
 };
 
 void StartupTest::showSequence_data() {
@@ -181,7 +184,8 @@ void StartupTest::completeStartUp() {
     QCOMPARE(window->DBGrid1->model()->rowCount(),
              shell::countRows(folders.program() + QStringLiteral("/db/varnel.db"),
                               QStringLiteral("select count(*) from dokumenty")));
-    // The personnel page lists every file.
+    // The personnel page, made when asked for, lists every file.
+    QVERIFY(window->personnel());
     const auto *files = window->akta->findChild<DbGrid *>(QStringLiteral("DBGridAkta"));
     QVERIFY(files);
     QCOMPARE(files->model()->rowCount(),
@@ -254,27 +258,119 @@ void StartupTest::runsOnce() {
     QVERIFY(!dm->qprac->isOpen());
 }
 
-void StartupTest::styleSheet() {
-    SlateClassico::apply(*qApp);
-    QVERIFY(qApp->styleSheet().contains(QStringLiteral("#AdvToolBarPager1")));
-    QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0x4f, 0x66, 0x80));
-    // Under the sheet the application's style is the sheet's; the base is Fusion.
-    qApp->setStyleSheet(QString());
-    QCOMPARE(qApp->style()->name(), QStringLiteral("fusion"));
+void StartupTest::pageMadeWhenFirstShown_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("how"); // a button of the ribbon's "Biuro", or "tab": the page's tab
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("table"); // whose rows the view lists; empty: not counted
+
+    QTest::newRow("staff register, by its command")
+        << QStringLiteral("TabSheet2") << QStringLiteral("AdvToolBarButton28")
+        << QStringLiteral("DBGridPrac") << QStringLiteral("pracownicy");
+    QTest::newRow("contractors, by its tab")
+        << QStringLiteral("kontrahenci") << QStringLiteral("tab") << QStringLiteral("DBGrid6")
+        << QStringLiteral("kontr");
+    QTest::newRow("personnel files, by its tab")
+        << QStringLiteral("akta") << QStringLiteral("tab") << QStringLiteral("DBGridAkta")
+        << QStringLiteral("akta");
+    QTest::newRow("diary, by its command")
+        << QStringLiteral("terminarz") << QStringLiteral("AdvToolBarButton31")
+        << QStringLiteral("monthView") << QString();
 }
 
-void StartupTest::missingStyleSheet() {
-    const QString styleBefore = qApp->style()->name();
-    const QString sheetBefore = qApp->styleSheet();
-    try {
-        SlateClassico::apply(*qApp, QStringLiteral(":/style/none.qss"));
-        QFAIL("a missing style sheet was taken");
-    } catch (const std::exception &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("\"Slate Classico\"")),
-                 error.what());
+// The pages the user has not opened are not made at start; the first showing makes them
+// complete, visible and bound to the datasets that the start opened.
+void StartupTest::pageMadeWhenFirstShown() {
+    QFETCH(QString, page);
+    QFETCH(QString, how);
+    QFETCH(QString, view);
+    QFETCH(QString, table);
+
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *lazy = window->PageControl1->findChild<LazyPage *>(page);
+    QVERIFY(lazy);
+    QVERIFY(!lazy->isBuilt());
+    QVERIFY(!lazy->findChild<QWidget *>(view));
+    const QWindow *handle = window->windowHandle();
+
+    if (how == QStringLiteral("tab")) {
+        QTabBar *tabs = window->PageControl1->tabBar();
+        tabs->show();
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(window->PageControl1->indexOf(lazy)).center());
+    } else {
+        window->AdvToolBarPager1->setCurrentPage(2);
+        QTest::mouseClick(window->findChild<QWidget *>(how), Qt::LeftButton);
     }
-    QCOMPARE(qApp->style()->name(), styleBefore);
-    QCOMPARE(qApp->styleSheet(), sheetBefore);
+    QCOMPARE(window->PageControl1->currentWidget(), lazy);
+    // Made into the window on screen, the page leaves the window as it was.
+    QCOMPARE(window->windowHandle(), handle);
+    QVERIFY(window->isMaximized());
+    auto *shown = lazy->findChild<QAbstractItemView *>(view);
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    if (!table.isEmpty()) {
+        const int rows = shell::countRows(folders.program() + QStringLiteral("/db/kadrel.db"),
+                                          QStringLiteral("select count(*) from ") + table);
+        QVERIFY(rows > 0);
+        QCOMPARE(shown->model()->rowCount(), rows);
+    }
+}
+
+void StartupTest::look_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("at"); // negative: from the right or the bottom edge
+    QTest::addColumn<QColor>("colour");
+
+    const QColor white(0xff, 0xff, 0xff);
+    const QColor body(0xf3, 0xf4, 0xf6);
+    const QColor edge(0xd4, 0xd8, 0xdd);
+    QTest::newRow("ribbon") << QStringLiteral("ribbonTabRow") << QPoint(-40, 2) << white;
+    QTest::newRow("ribbon body") << QStringLiteral("ribbonBody") << QPoint(-3, 5) << body;
+    QTest::newRow("ribbon body's upper edge")
+        << QStringLiteral("ribbonBody") << QPoint(-3, 0) << edge;
+    QTest::newRow("ribbon body's lower edge")
+        << QStringLiteral("ribbonBody") << QPoint(-3, -1) << edge;
+    QTest::newRow("chosen ribbon tab") << QStringLiteral("chosen tab") << QPoint(2, 2) << body;
+    QTest::newRow("chosen ribbon tab's edge")
+        << QStringLiteral("chosen tab") << QPoint(0, 5) << edge;
+    QTest::newRow("list header") << QStringLiteral("header") << QPoint(1, 1)
+                                 << QColor(0xee, 0xf0, 0xf3);
+    QTest::newRow("list header's edge") << QStringLiteral("header") << QPoint(1, -1) << edge;
+}
+
+// The program's look is drawn by its style over a palette: no application-wide style sheet,
+// whose selectors every widget would be matched against.
+void StartupTest::look() {
+    QFETCH(QString, part);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+
+    SlateClassico::apply(*qApp);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor(0x4f, 0x66, 0x80));
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QImage image;
+    if (part == QStringLiteral("chosen tab")) {
+        auto *tabs = window->findChild<QTabBar *>(QStringLiteral("ribbonTabs"));
+        image = tabs->grab(tabs->tabRect(tabs->currentIndex())).toImage();
+    } else if (part == QStringLiteral("header")) {
+        image = window->DBGrid8->horizontalHeader()->grab().toImage();
+    } else {
+        image = window->findChild<QWidget *>(part)->grab().toImage();
+    }
+    const QPoint point((at.x() + image.width()) % image.width(),
+                       (at.y() + image.height()) % image.height());
+    QCOMPARE(image.pixelColor(point), colour);
 }
 
 QTEST_MAIN(StartupTest)
