@@ -1,12 +1,15 @@
 #include "diary/DiaryReader.h"
 
+#include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Driver.h"
 #include "personnel/PersonnelLink.h"
 #include "rules/PolishOrder.h"
 #include "rules/SickPay.h"
 #include "staff/Clock.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,6 +21,33 @@ QString isoDay(const QDate &date) {
 }
 
 constexpr int kLongestAbsence = 1100;
+
+// The queries number their parameters as "?1", "?2", which a file reads as written; a server
+// gets its own marks.
+QString withParameterMarks(const QString &sql, const Driver &driver) {
+    if (driver.parameter(1) == QStringLiteral("?"))
+        return sql;
+    static const QRegularExpression numbered(QStringLiteral("\\?(\\d+)"));
+    QString result;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &match : numbered.globalMatch(sql)) {
+        result += QStringView(sql).sliced(at, match.capturedStart() - at);
+        result += driver.parameter(match.captured(1).toInt());
+        at = match.capturedEnd();
+    }
+    return result + QStringView(sql).sliced(at);
+}
+
+bool hasTable(Driver &driver, const QString &table) {
+    return !driver.tableColumns(table).empty();
+}
+
+bool hasColumn(Driver &driver, const QString &table, const QString &column) {
+    const std::vector<TableColumn> columns = driver.tableColumns(table);
+    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn &candidate) {
+        return candidate.name.compare(column, Qt::CaseInsensitive) == 0;
+    });
+}
 
 QDate dateOf(const Dataset &rows, int row, int field) {
     const QVariant value = rows.value(row, field);
@@ -51,11 +81,6 @@ QString yearsText(int years) {
 
 } // namespace
 
-QString DiaryReader::birthdayQuery() {
-    return QStringLiteral("select NAZWISKOIMIE, DATAURODZ from akta where strftime('%m-%d', "
-                          "DATAURODZ) between ? and ?");
-}
-
 QVariant DiaryReader::YearRow::computedRemainder() const {
     if (entitlement.isNull() || !entitlement.isValid())
         return {};
@@ -69,25 +94,17 @@ DiaryReader::DiaryReader(Connection *connection)
 DiaryReader::~DiaryReader() = default;
 
 Dataset &DiaryReader::run(const QString &sql, const QStringList &parameters) {
-    m_query->reopen(sql, parameters);
+    m_connection->connect();
+    m_query->reopen(withParameterMarks(sql, *m_connection->driver()), parameters);
     return *m_query;
 }
 
 void DiaryReader::inspect() {
-    m_hasOwnEntries =
-        run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
-                           "name = 'terminarz'"))
-            .value(0, 0)
-            .toInt() > 0;
-    m_hasExaminations =
-        run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
-                           "name = 'badania'"))
-            .value(0, 0)
-            .toInt() > 0;
-    m_hasBirthDates = run(QStringLiteral("select count(*) from pragma_table_info('akta') where "
-                                         "upper(name) = 'DATAURODZ'"))
-                          .value(0, 0)
-                          .toInt() > 0;
+    m_connection->connect();
+    Driver &driver = *m_connection->driver();
+    m_hasOwnEntries = hasTable(driver, QStringLiteral("terminarz"));
+    m_hasExaminations = hasTable(driver, QStringLiteral("badania"));
+    m_hasBirthDates = hasColumn(driver, QStringLiteral("akta"), QStringLiteral("DATAURODZ"));
 }
 
 // Rows of (person, first day, last day, text, employee) become absences or one-day events.
@@ -117,22 +134,23 @@ void DiaryReader::readSpans(DiaryEvents &events, DiaryEvent::Kind kind, const QS
     }
 }
 
+// The birth dates are few (one per personnel file): read once, matched here by day and month.
 void DiaryReader::readBirthdays(DiaryEvents &events, const QDate &from, const QDate &to) {
-    for (int year = from.year(); year <= to.year(); ++year) {
-        const QDate first = std::max(from, QDate(year, 1, 1));
-        const QDate last = std::min(to, QDate(year, 12, 31));
-        QString lastDay = last.toString(QStringLiteral("MM-dd"));
-        // Born on 29 February: the birthday is kept on 28 February in other years.
-        if (!QDate::isLeapYear(year) && lastDay == QStringLiteral("02-28"))
-            lastDay = QStringLiteral("02-29");
-        Dataset &rows = run(birthdayQuery(), {first.toString(QStringLiteral("MM-dd")), lastDay});
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            const QDate born = dateOf(rows, row, 1);
-            if (!born.isValid() || born.year() >= year)
+    Dataset &rows = run(QStringLiteral("select NAZWISKOIMIE, DATAURODZ from akta where DATAURODZ "
+                                       "is not null"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QDate born = dateOf(rows, row, 1);
+        if (!born.isValid())
+            continue;
+        for (int year = from.year(); year <= to.year(); ++year) {
+            if (born.year() >= year)
                 continue;
+            // Born on 29 February: the birthday is kept on 28 February in other years.
             QDate day(year, born.month(), born.day());
             if (!day.isValid())
                 day = QDate(year, 2, 28);
+            if (day < from || day > to)
+                continue;
             DiaryEvent event;
             event.kind = DiaryEvent::Kind::Birthday;
             event.from = event.to = day;
@@ -196,11 +214,11 @@ const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
          QStringLiteral(
              "select p.NAZWISKOIMIE, l.DATAROZ, l.DATAZAK, NULL, p.ID, l.ID from l4 l join "
              "pracownicy p on p.ID = l.IDP where l.DATAROZ >= ?3 and l.DATAROZ < ?2 "
-             "and max(coalesce(l.DATAZAK, l.DATAROZ), l.DATAROZ) >= ?1")},
+             "and (l.DATAZAK >= ?1 or l.DATAROZ >= ?1)")},
         {DiaryEvent::Kind::Leave,
          QStringLiteral("select p.NAZWISKOIMIE, u.od, u.do, NULL, p.ID, u.ID from urlopy u join "
                         "pracownicy p on p.ID = u.IDPrac where u.od >= ?3 and u.od < ?2 and "
-                        "max(coalesce(u.do, u.od), u.od) >= ?1")},
+                        "(u.do >= ?1 or u.od >= ?1)")},
         {DiaryEvent::Kind::Lateness,
          QStringLiteral(
              "select p.NAZWISKOIMIE, s.DATA, s.DATA, s.OPIS, p.ID, s.ID from spoznienia s "

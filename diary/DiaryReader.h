@@ -64,8 +64,6 @@ public:
     };
     static const QList<SpanQuery> &spanQueries();
     static QStringList spanParameters(const QDate &from, const QDate &to);
-    // Birthdays between two days of one year, given as MM-dd.
-    static QString birthdayQuery();
 
 private:
     Dataset &run(const QString &sql, const QStringList &parameters = {});

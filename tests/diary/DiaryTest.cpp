@@ -2,6 +2,8 @@
 #include "diary/DiaryReader.h"
 #include "diary/MonthView.h"
 #include "diary/Tdodterm.h"
+#include "tests/common/BundledScript.h"
+#include "tests/data/StoreBackend.h"
 #include "tests/staff/StaffFixture.h"
 #include "ui/DbEdit.h"
 
@@ -96,6 +98,7 @@ private slots:
     void pdf();
     void sickPayLimit();
     void entriesNotCounted();
+    void sameOnFileAndServer();
     void ownEntryTime_data();
     void ownEntryTime();
     void yearRange();
@@ -476,6 +479,35 @@ INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
     // Wrona: leave 9-16 February, six working days, shares only its last day with the sick leave.
     QCOMPARE(table->item(2, 2)->text(), QStringLiteral("5"));
     QCOMPARE(table->item(2, 5)->text(), QStringLiteral("5 / 33"));
+}
+
+// The diary reads the staff data on a server exactly as it reads a file: the month's entries,
+// birthdays (29 February included) and the year summary.
+void DiaryTest::sameOnFileAndServer() {
+    const auto readAll = [](const QString &engine) {
+        StoreBackend store;
+        if (!store.make(engine, bundledScript(QStringLiteral("kadrel.sql")),
+                        QString::fromUtf8(diaryRows)))
+            return QStringList{QStringLiteral("no database")};
+        DiaryReader reader(store.connection());
+        QStringList seen;
+        for (const DiaryEvent &event : reader.read(QDate(2025, 12, 1), QDate(2027, 3, 1)))
+            seen << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(int(event.kind))
+                        .arg(event.person, event.from.toString(Qt::ISODate),
+                             event.to.toString(Qt::ISODate), event.text);
+        for (const DiaryReader::YearRow &row : reader.yearSummary(2026))
+            seen << QStringLiteral("%1: %2 / %3")
+                        .arg(row.person)
+                        .arg(row.leaveUsed)
+                        .arg(row.sickDays);
+        return seen;
+    };
+    const QStringList onFile = readAll(StoreBackend::sqlite());
+    QVERIFY(onFile.filter(QStringLiteral("Cichy Piotr 2026-06-16")).size() == 1);
+    QVERIFY(onFile.filter(QStringLiteral("Dudek Anna 2027-02-28")).size() == 1);
+    QVERIFY(onFile.filter(QStringLiteral("Borek Jan 2025-12-29 2026-01-04")).size() == 1);
+    QCOMPARE(readAll(StoreBackend::postgresql()), onFile);
 }
 
 // Hours are typed with or without a leading zero and stored with it.
