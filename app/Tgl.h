@@ -7,6 +7,7 @@
 class BrowserView;
 class DiaryPage;
 class ContractorRegister;
+class DataStatus;
 class DbGrid;
 class DocumentLibrary;
 class PersonnelRegister;
@@ -52,6 +53,8 @@ public:
     StaffRegister *staff() const { return m_staff; }
     DiaryPage *diary() const { return m_diary; }
     WebPage *web() const { return m_web; }
+    // Where the shared data lives, under the pages.
+    DataStatus *dataStatus() const { return m_dataStatus; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -96,6 +99,8 @@ public slots:
     void AdvToolBarButton15Click();
     // "Przenieś dane na serwer": the local staff file to the server of kompendor.ini.
     void AdvToolBarButton39Click();
+    // "Odśwież" (F5): the lists of the visible page read again.
+    void refreshClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -109,6 +114,7 @@ private:
     DiaryPage *m_diary;
     WebPage *m_web;
     ContractorRegister *m_contractors;
+    DataStatus *m_dataStatus;
     QString m_programFolder;
     QString m_workingFolder;
     bool m_shown = false;
