@@ -105,6 +105,7 @@ void RibbonTest::buttons_data() {
         {2, "AdvToolBarButton28", QStringLiteral("Kompendor Szefa"), 97, "AdvToolBarButton28Click"},
         {2, "AdvToolBarButton30", QStringLiteral("Faktury JPK"), 88, "AdvToolBarButton30Click"},
         {2, "AdvToolBarButton31", QStringLiteral("Terminarz"), 88, "AdvToolBarButton8Click"},
+        {2, "AdvToolBarButton40", QStringLiteral("Odśwież"), 88, "refreshClick"},
         {3, "AdvToolBarButton37", QStringLiteral("Portal E-Kolnar"), 88, "AdvToolBarButton14Click"},
         {3, "AdvToolBarButton35", QStringLiteral("Wiadomości"), 88, "AdvToolBarButton12Click"},
         {3, "AdvToolBarButton36", QStringLiteral("Akty prawne"), 88, "AdvToolBarButton13Click"},
