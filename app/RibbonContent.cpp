@@ -45,6 +45,7 @@ constexpr ButtonEntry buttons[] = {
     {2, "AdvToolBarButton30", u"Faktury JPK", 88, "faktury", &Tgl::AdvToolBarButton30Click},
     {2, "AdvToolBarButton31", u"Terminarz", 88, "terminarz", &Tgl::AdvToolBarButton8Click},
     {2, "AdvToolBarButton40", u"Dane firmy", 88, "firma", &Tgl::AdvToolBarButton40Click},
+    {2, "AdvToolBarButton41", u"Odśwież", 88, "odswiez", &Tgl::refreshClick},
     {3, "AdvToolBarButton37", u"Portal E-Kolnar", 88, "portal", &Tgl::AdvToolBarButton14Click},
     {3, "AdvToolBarButton35", u"Wiadomości", 88, "wiadomosci", &Tgl::AdvToolBarButton12Click},
     {3, "AdvToolBarButton36", u"Akty prawne", 88, "akty", &Tgl::AdvToolBarButton13Click},

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "documents/CategoryTree.h"
+#include "ui/DataStatus.h"
 #include "web/BrowserView.h"
 
 #include <QFileInfo>
@@ -34,6 +35,7 @@ void runShowSequence(Tgl &window) {
     setTreeFontSize(window.TreeView2);
 
     dm->setDatabaseFolder(programFolder);
+    window.dataStatus()->watch(dm->Zkompd);
     dm->ZConnection3->connect();
     dm->ZConnection1->connect();
     for (Dataset *dataset : dm->openOrder())

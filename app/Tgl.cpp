@@ -4,12 +4,16 @@
 #include "app/ServerStart.h"
 #include "app/ShowSequence.h"
 #include "contractors/ContractorRegister.h"
+#include "data/Dataset.h"
+#include "data/Tdm.h"
 #include "diary/DiaryPage.h"
 #include "documents/DocumentLibrary.h"
 #include "forms/Tdodfirma.h"
 #include "personnel/PersonnelRegister.h"
 #include "staff/StaffRegister.h"
 #include "ui/Command.h"
+#include "ui/DataStatus.h"
+#include "ui/DbGrid.h"
 #include "ui/EdgeResizer.h"
 #include "ui/Fonts.h"
 #include "ui/LazyPage.h"
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +90,13 @@ Tgl::Tgl(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(AdvToolBarPager1);
     layout->addWidget(PageControl1, 1);
+    m_dataStatus = new DataStatus(body);
+    layout->addWidget(m_dataStatus);
+
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setObjectName(QStringLiteral("refreshShortcut"));
+    connect(refresh, &QShortcut::activated, this,
+            [this] { Command::run([this] { refreshClick(); }); });
 
     // Restored, the window keeps within the screen's free area, where a small or scaled screen
     // has less room than the design size.
@@ -288,6 +300,23 @@ void Tgl::AdvToolBarButton10Click() {
 
 void Tgl::AdvToolBarButton15Click() {
     m_web->AdvToolBarButton15Click();
+}
+
+// The datasets shown in the page's grids, masters before their details, so that a detail
+// follows its master's record as read again.
+void Tgl::refreshClick() {
+    QWidget *page = PageControl1->currentWidget();
+    if (page == terminarz) {
+        diary()->refresh();
+        return;
+    }
+    QList<Dataset *> shown;
+    for (const DbGrid *grid : page->findChildren<DbGrid *>())
+        if (grid->dataset())
+            shown << grid->dataset();
+    for (Dataset *dataset : dm->openOrder())
+        if (shown.contains(dataset))
+            dataset->refresh();
 }
 
 void Tgl::AdvToolBarButton39Click() {

@@ -9,6 +9,7 @@
 class BrowserView;
 class DiaryPage;
 class ContractorRegister;
+class DataStatus;
 class DbGrid;
 class DocumentLibrary;
 class PersonnelRegister;
@@ -63,6 +64,8 @@ public:
     WebPage *web() const { return m_web; }
     // Makes every page's content now, for what walks the whole window.
     void buildPages();
+    // Where the shared data lives, under the pages.
+    DataStatus *dataStatus() const { return m_dataStatus; }
     // The caption of the last category chosen by a tree click.
     const QString &ss() const;
 
@@ -109,6 +112,8 @@ public slots:
     void AdvToolBarButton15Click();
     // "Przenieś dane na serwer": the local staff file to the server of kompendor.ini.
     void AdvToolBarButton39Click();
+    // "Odśwież" (F5): the lists of the visible page read again.
+    void refreshClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -123,6 +128,7 @@ private:
     DiaryPage *m_diary = nullptr;
     WebPage *m_web;
     ContractorRegister *m_contractors = nullptr;
+    DataStatus *m_dataStatus = nullptr;
     QString m_programFolder;
     QString m_workingFolder;
     QString m_contractorFolder;

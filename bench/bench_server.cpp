@@ -11,13 +11,14 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -125,21 +126,51 @@ void datasetOpen(bool server) {
         std::abort();
 }
 
-// The peak resident memory of `work` run in a child process, less that of a child that does
-// nothing, in kilobytes.
+// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
+long statusKilobytes(const char *field) {
+    FILE *status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kilobytes = -1;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kilobytes = std::atol(line + std::strlen(field));
+    if (status)
+        std::fclose(status);
+    return kilobytes;
+}
+
+// How far `work` raises the resident memory of a child process above where it starts, in
+// kilobytes. The child first hands the heap that this process freed back to the system and
+// starts its peak afresh: otherwise work that fits in the freed heap would seem to cost nothing.
 long peakKilobytes(const std::function<void()> &work) {
-    const auto child = [](const std::function<void()> &task) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            task();
-            _exit(0);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        std::abort();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        malloc_trim(0);
+        FILE *clear = std::fopen("/proc/self/clear_refs", "w");
+        if (!clear || std::fputs("5", clear) < 0 || std::fclose(clear) != 0) {
+            std::fprintf(stderr, "cannot reset the peak memory in /proc/self/clear_refs\n");
+            _exit(1);
         }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        return usage.ru_maxrss;
-    };
-    return child(work) - child([] {});
+        const long before = statusKilobytes("VmRSS:");
+        work();
+        const long grown = statusKilobytes("VmHWM:") - before;
+        if (write(pipeEnds[1], &grown, sizeof grown) != sizeof grown)
+            _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long grown = -1;
+    if (read(pipeEnds[0], &grown, sizeof grown) != sizeof grown)
+        grown = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (grown < 0)
+        std::abort();
+    return grown;
 }
 
 // The reference of this run: the plain loop's fastest time and its peak memory.

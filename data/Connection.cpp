@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 
+#include "data/ChangeFeed.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/Drivers.h"
@@ -25,6 +26,7 @@ void Connection::setDatabase(const QString &path) {
         throw DbError(QStringLiteral("Cannot change the database of an open connection"));
     m_path = path;
     m_server.reset();
+    m_feed.reset();
     m_driver.reset();
 }
 
@@ -32,15 +34,38 @@ void Connection::setServer(const ServerAddress &address) {
     if (isConnected())
         throw DbError(QStringLiteral("Cannot change the database of an open connection"));
     m_server = address;
+    m_feed.reset();
     m_driver.reset();
 }
 
 void Connection::connect() {
     if (isConnected())
         return;
-    if (!m_driver)
+    if (!m_driver) {
         m_driver = m_server ? makeServerDriver(*m_server) : makeFileDriver(m_path);
+        m_driver->setReachObserver(
+            [this](bool reached, const QString &reason) { setReach(reached, reason); });
+    }
     m_driver->open();
+    if (!m_feed) {
+        m_feed = m_driver->changeFeed();
+        if (m_feed) {
+            QObject::connect(m_feed.get(), &ChangeFeed::changed, this,
+                             &Connection::changedElsewhere);
+            QObject::connect(m_feed.get(), &ChangeFeed::lost, this,
+                             [this](const QString &reason) { setReach(false, reason); });
+        }
+    }
+}
+
+void Connection::setReach(bool reached, const QString &reason) {
+    if (reached && m_feed)
+        m_feed->resume();
+    if (reached == m_reachable && reason == m_unreachableReason)
+        return;
+    m_reachable = reached;
+    m_unreachableReason = reached ? QString() : reason;
+    emit reachChanged(reached, m_unreachableReason);
 }
 
 void Connection::disconnect() {
@@ -50,6 +75,7 @@ void Connection::disconnect() {
         dataset->close();
     for (Dataset *dataset : m_datasets)
         dataset->releaseStatements();
+    m_feed.reset();
     m_driver->close();
 }
 

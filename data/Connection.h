@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class ChangeFeed;
 class Dataset;
 
 // One database, a file or a server: its driver, the auto-commit flag and the counter of nested
@@ -47,12 +48,26 @@ public:
     void addDataset(Dataset *dataset);
     void removeDataset(Dataset *dataset);
 
+    // Whether the database answered the last statement (or was not asked yet), and if not, why.
+    bool isReachable() const { return m_reachable; }
+    QString unreachableReason() const { return m_unreachableReason; }
+
+signals:
+    // Another program wrote rows of `table`; an empty name: rows of any table.
+    void changedElsewhere(const QString &table);
+    // The database could not be reached (with the reason), or was reached again.
+    void reachChanged(bool reached, const QString &reason);
+
 private:
     void closeBracket();
+    void setReach(bool reached, const QString &reason);
 
     QString m_path;
     std::optional<ServerAddress> m_server;
     std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<ChangeFeed> m_feed;
+    bool m_reachable = true;
+    QString m_unreachableReason;
     bool m_autoCommit = true;
     int m_transactions = 0;
     std::vector<Dataset *> m_datasets;

@@ -11,8 +11,33 @@ DataSource::DataSource(const QString &name, Dataset *dataset, QObject *parent)
     dataset->addSource(this);
 }
 
+DataSource::~DataSource() {
+    if (m_dataset)
+        m_dataset->removeSource(this);
+    releaseDetails();
+}
+
 void DataSource::addDetail(Dataset *detail) {
-    m_details.push_back(detail);
+    if (std::find(m_details.begin(), m_details.end(), detail) == m_details.end())
+        m_details.push_back(detail);
+}
+
+void DataSource::removeDetail(Dataset *detail) {
+    m_details.erase(std::remove(m_details.begin(), m_details.end(), detail), m_details.end());
+}
+
+void DataSource::datasetDestroyed() {
+    m_dataset = nullptr;
+    releaseDetails();
+}
+
+// The details lose their master: they close, as rows without their master's filter would be
+// the wrong rows.
+void DataSource::releaseDetails() {
+    const std::vector<Dataset *> details = std::move(m_details);
+    m_details.clear();
+    for (Dataset *detail : details)
+        detail->masterDestroyed();
 }
 
 void DataSource::addEditor(QObject *control, std::function<void()> takeValue) {

@@ -4,15 +4,33 @@
 #include "data/DataSource.h"
 #include "data/DbError.h"
 
+#include <algorithm>
+
+namespace {
+
+// How long after another program's write the rows are read again: a burst of writes is read
+// once, well within a second.
+constexpr int RefreshDelay = 150;
+
+} // namespace
+
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
     , m_writer(connection, name) {
     setObjectName(name);
     connection->addDataset(this);
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(RefreshDelay);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &Dataset::refreshWhenIdle);
+    connect(connection, &Connection::changedElsewhere, this, &Dataset::changedElsewhere);
 }
 
 Dataset::~Dataset() {
+    for (DataSource *source : std::vector<DataSource *>(m_sources))
+        source->datasetDestroyed();
+    if (m_master)
+        m_master->removeDetail(this);
     if (m_connection)
         m_connection->removeDataset(this);
 }
@@ -25,6 +43,8 @@ void Dataset::setSql(const QString &sql) {
 
 void Dataset::setMaster(DataSource *master, const QStringList &masterFields,
                         const QStringList &linkFields) {
+    if (m_master)
+        m_master->removeDetail(this);
     m_master = master;
     m_masterFieldNames = masterFields;
     m_linkFieldNames = linkFields;
@@ -33,6 +53,18 @@ void Dataset::setMaster(DataSource *master, const QStringList &masterFields,
 
 void Dataset::addSource(DataSource *source) {
     m_sources.push_back(source);
+}
+
+void Dataset::removeSource(DataSource *source) {
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}
+
+// The master's data source or its dataset is gone: without its filter the rows would be the
+// wrong ones, so the detail closes, dropping what is pending, and stands on its own.
+void Dataset::masterDestroyed() {
+    m_master = nullptr;
+    m_link.reset();
+    close();
 }
 
 void Dataset::releaseStatements() {

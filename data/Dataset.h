@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -93,9 +94,19 @@ public:
     void remove();
     // Back to browsing: a modified pending record is posted, an unmodified one cancelled.
     void checkBrowseMode();
+    // Reads the rows of the query again in place, keeping the current record (by its key) and,
+    // in the grids, the scroll position. A pending record here or in a detail is first posted
+    // or cancelled as a move would.
+    void refresh();
+    // Whether refresh() is replacing the rows, for the grids that keep their place.
+    bool isRefreshing() const { return m_refreshing; }
+    // Whether this dataset, a detail of it or its master holds a record being inserted or edited.
+    bool hasPendingRecord() const;
 
     // Used by DataSource and Connection.
     void addSource(DataSource *source);
+    void removeSource(DataSource *source);
+    void masterDestroyed();
     void releaseStatements();
 
 signals:
@@ -117,12 +128,22 @@ private:
     void requireOpen() const;
     std::unique_ptr<DriverStatement> prepareQuery(const QString &sql,
                                                   const QStringList &parameters);
+    static void addColumn(PackedRow::Builder &builder, DriverStatement &stmt, int column,
+                          const Field &field);
     void readRows(DriverStatement &stmt, bool hasRow);
+    std::vector<PackedRow::Ptr> readStore(DriverStatement &stmt, bool hasRow) const;
+    void changedElsewhere(const QString &table);
+    void refreshWhenIdle();
+    bool detailHasPendingRecord() const;
+    const char *rowWithKeyOf(const char *old, const std::vector<int> &keyFields) const;
     void openFrom(DriverStatement &stmt, bool hasRow);
     void prepareWriter();
     void beginNew(bool atEnd);
     void postInsert();
     void postEdit();
+    std::optional<TableWriter::MasterRow> masterRow();
+    [[noreturn]] void rowChangedElsewhere(const std::vector<StoredValue> &stored);
+    void dropCurrentRow();
     // Cancels the pending records of the details, then its own.
     void dropPending();
     void setState(State state);
@@ -133,7 +154,8 @@ private:
     void detailsAfterChange();
     void masterAboutToChange();
     void masterChanged();
-    void refilter(bool keepCurrent);
+    // `preferred`: the row to make current when it is visible, else the current one's position.
+    void refilter(bool keepCurrent, const char *preferred = nullptr);
     bool passesFilter(const char *row) const;
     bool masterIsNew() const;
     void storeNewMaster();
@@ -146,7 +168,7 @@ private:
     QString m_sql;
     QStringList m_parameters;
     UpdateMode m_updateMode = UpdateMode::AllColumns;
-    DataSource *m_master = nullptr;
+    DataSource *m_master = nullptr; // cleared by the data source as it or its dataset goes
     QStringList m_masterFieldNames;
     QStringList m_linkFieldNames;
     std::vector<DataSource *> m_sources;
@@ -168,4 +190,8 @@ private:
     std::optional<LinkFilter> m_link; // while open, for a detail
 
     TableWriter m_writer;
+
+    // Another program wrote the table: the rows are read again soon, once nothing is pending.
+    QTimer m_refreshTimer;
+    bool m_refreshing = false;
 };

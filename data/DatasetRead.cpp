@@ -32,6 +32,38 @@ std::unique_ptr<DriverStatement> Dataset::prepareQuery(const QString &sql,
     return stmt;
 }
 
+// Adds the value of `column` of the statement's current row as the next value of the row.
+void Dataset::addColumn(PackedRow::Builder &builder, DriverStatement &stmt, int column,
+                        const Field &field) {
+    StoredValue stored;
+    switch (stmt.columnType(column)) {
+    case StoredValue::Type::Null:
+        builder.addNull();
+        return;
+    case StoredValue::Type::Integer:
+        // Its decimal text would read back as the same number.
+        if (field.isInteger()) {
+            builder.addInteger(stmt.columnInteger(column));
+            return;
+        }
+        stored = StoredValue::number(stmt.columnInteger(column));
+        break;
+    case StoredValue::Type::Real:
+        stored = StoredValue::number(stmt.columnReal(column));
+        break;
+    case StoredValue::Type::Text:
+        stored.type = StoredValue::Type::Text;
+        break;
+    case StoredValue::Type::Blob:
+        stored.type = StoredValue::Type::Blob;
+        break;
+    }
+    const std::string_view bytes = stmt.columnBytes(column);
+    if (stored.type == StoredValue::Type::Text || stored.type == StoredValue::Type::Blob)
+        stored.bytes = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    builder.addRead(stored, bytes);
+}
+
 // Reads every row of a prepared query; `hasRow` is the result of a first step already taken.
 void Dataset::readRows(DriverStatement &stmt, bool hasRow) {
     const int columns = stmt.columnCount();
@@ -41,48 +73,26 @@ void Dataset::readRows(DriverStatement &stmt, bool hasRow) {
         m_fields.push_back(Field::fromDeclaredType(stmt.columnName(c), stmt.declaredType(c)));
         m_fieldByName.insert(m_fields.back().name.toLower(), c);
     }
-    PackedRow::Builder builder(m_fields);
     try {
-        for (; hasRow; hasRow = stmt.step()) {
-            for (int c = 0; c < columns; ++c) {
-                StoredValue stored;
-                switch (stmt.columnType(c)) {
-                case StoredValue::Type::Null:
-                    builder.addNull();
-                    continue;
-                case StoredValue::Type::Integer:
-                    // Its decimal text would read back as the same number.
-                    if (m_fields[static_cast<size_t>(c)].isInteger()) {
-                        builder.addInteger(stmt.columnInteger(c));
-                        continue;
-                    }
-                    stored = StoredValue::number(stmt.columnInteger(c));
-                    break;
-                case StoredValue::Type::Real:
-                    stored = StoredValue::number(stmt.columnReal(c));
-                    break;
-                case StoredValue::Type::Text:
-                    stored.type = StoredValue::Type::Text;
-                    break;
-                case StoredValue::Type::Blob:
-                    stored.type = StoredValue::Type::Blob;
-                    break;
-                }
-                const std::string_view bytes = stmt.columnBytes(c);
-                if (stored.type == StoredValue::Type::Text ||
-                    stored.type == StoredValue::Type::Blob)
-                    stored.bytes =
-                        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-                builder.addRead(stored, bytes);
-            }
-            m_store.push_back(builder.finish());
-        }
+        m_store = readStore(stmt, hasRow);
     } catch (const DbError &) {
-        m_store.clear();
         m_fields.clear();
         m_fieldByName.clear();
         throw;
     }
+}
+
+// The rows of a query by the dataset's fields, from the step already taken.
+std::vector<PackedRow::Ptr> Dataset::readStore(DriverStatement &stmt, bool hasRow) const {
+    const int columns = static_cast<int>(m_fields.size());
+    std::vector<PackedRow::Ptr> store;
+    PackedRow::Builder builder(m_fields);
+    for (; hasRow; hasRow = stmt.step()) {
+        for (int c = 0; c < columns; ++c)
+            addColumn(builder, stmt, c, m_fields[static_cast<size_t>(c)]);
+        store.push_back(builder.finish());
+    }
+    return store;
 }
 
 void Dataset::open() {
@@ -234,12 +244,13 @@ void Dataset::linksChanged() {
         m_link->invalidate();
 }
 
-void Dataset::refilter(bool keepCurrent) {
+void Dataset::refilter(bool keepCurrent, const char *preferred) {
     if (!isOpen())
         return;
-    const Row current = keepCurrent && m_cursor >= 0 && m_state == State::Browsing
-                            ? m_visible[static_cast<size_t>(m_cursor)]
-                            : nullptr;
+    const int position = m_cursor;
+    const char *current = keepCurrent && m_cursor >= 0 && m_state == State::Browsing
+                              ? m_visible[static_cast<size_t>(m_cursor)]
+                              : preferred;
     emit aboutToBeReset();
     m_visible.clear();
     const bool filtered = m_master && m_master->dataset()->isOpen();
@@ -259,6 +270,8 @@ void Dataset::refilter(bool keepCurrent) {
         const auto it = std::find(m_visible.begin(), m_visible.end(), current);
         if (it != m_visible.end())
             row = static_cast<int>(it - m_visible.begin());
+    } else if (m_refreshing && row >= 0) {
+        row = std::clamp(position, 0, static_cast<int>(m_visible.size()) - 1);
     }
     m_cursor = row;
     emit reset();

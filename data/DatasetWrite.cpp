@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/Connection.h"
+#include "data/DataSource.h"
 #include "data/DbError.h"
 
 #include <algorithm>
@@ -8,6 +9,12 @@
 // The write path: a posted or deleted row goes to the database, then into the row store.
 
 namespace {
+
+const QString ChangedElsewhere =
+    QStringLiteral("Ten rekord zmienił w międzyczasie inny użytkownik. Dane zostały odczytane "
+                   "ponownie — wprowadź zmianę jeszcze raz.");
+const QString DeletedElsewhere =
+    QStringLiteral("Ten rekord usunął w międzyczasie inny użytkownik.");
 
 bool isNull(const QVariant &value) {
     return !value.isValid() || value.isNull();
@@ -57,7 +64,8 @@ void Dataset::postInsert() {
         values[i] = normalized(values[i], m_fields[i]);
         stored.push_back(m_fields[i].toStored(values[i]));
     }
-    m_writer.insert(stored);
+    const std::optional<TableWriter::MasterRow> master = masterRow();
+    m_writer.insert(stored, master ? &*master : nullptr);
     const int autoNumber = m_writer.autoNumberField();
     if (autoNumber >= 0 && (isNull(values[static_cast<size_t>(autoNumber)]) ||
                             values[static_cast<size_t>(autoNumber)].toLongLong() == 0)) {
@@ -111,7 +119,8 @@ void Dataset::postEdit() {
             builder.add(value);
         }
     }
-    m_writer.update(stored, written, m_updateMode == UpdateMode::ChangedColumns);
+    if (!m_writer.update(stored, written, m_updateMode == UpdateMode::ChangedColumns))
+        rowChangedElsewhere(stored);
     PackedRow::Ptr packed = builder.finish();
     Row row = packed.get();
     const size_t at = storeIndexOf(m_visible[current]);
@@ -144,11 +153,18 @@ void Dataset::remove() {
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     detailsBeforeChange();
     prepareWriter();
-    const size_t current = static_cast<size_t>(m_cursor);
-    m_writer.remove(storedValues(m_visible[current], m_fields));
+    const std::vector<StoredValue> stored =
+        storedValues(m_visible[static_cast<size_t>(m_cursor)], m_fields);
+    if (!m_writer.remove(stored))
+        rowChangedElsewhere(stored);
+    dropCurrentRow();
+}
+
+// The current row leaves the row store and the visible rows; an edit of it is dropped.
+void Dataset::dropCurrentRow() {
     const bool wasEditing = m_state == State::Editing;
     emit rowAboutToBeRemoved(m_cursor);
-    const size_t at = storeIndexOf(m_visible[current]);
+    const size_t at = storeIndexOf(m_visible[static_cast<size_t>(m_cursor)]);
     m_visible.erase(m_visible.begin() + m_cursor);
     m_store.erase(m_store.begin() + static_cast<std::ptrdiff_t>(at));
     linksChanged();
@@ -162,4 +178,66 @@ void Dataset::remove() {
     if (wasEditing)
         emit stateChanged(m_state);
     detailsAfterChange();
+}
+
+// Another program changed or deleted the current row since it was read. A changed row takes
+// the database's values, and an edit of it goes on from them, so that nothing typed here
+// silently undoes the other change; a deleted row leaves the dataset. Either way the write
+// failed and the user is told.
+void Dataset::rowChangedElsewhere(const std::vector<StoredValue> &stored) {
+    const char *old = m_visible[static_cast<size_t>(m_cursor)];
+    PackedRow::Builder builder(m_fields);
+    const bool found = m_writer.readBack(stored, [&](DriverStatement &stmt) {
+        for (int f = 0; f < static_cast<int>(m_fields.size()); ++f) {
+            const int column = m_writer.readBackColumn(f);
+            if (column >= 0) {
+                addColumn(builder, stmt, column, m_fields[static_cast<size_t>(f)]);
+                continue;
+            }
+            builder.add(PackedRow::value(old, m_fields, f));
+            if (PackedRow::keepsStored(old, f))
+                builder.keepStored(PackedRow::stored(old, m_fields, f));
+        }
+    });
+    if (!found) {
+        dropCurrentRow();
+        throw DbError(DeletedElsewhere);
+    }
+    PackedRow::Ptr packed = builder.finish();
+    Row row = packed.get();
+    m_store[storeIndexOf(old)] = std::move(packed);
+    m_visible[static_cast<size_t>(m_cursor)] = row;
+    linksChanged();
+    if (m_state == State::Editing) {
+        m_pending = PackedRow::values(row, m_fields);
+        m_modified = false;
+    }
+    emit rowChanged(m_cursor);
+    for (int f = 0; f < static_cast<int>(m_fields.size()); ++f)
+        emit fieldChanged(f);
+    throw DbError(ChangedElsewhere);
+}
+
+// The master row that a new detail row names, when the database is shared and the master's
+// current record is stored: the insert is refused if another program deleted it meanwhile.
+std::optional<TableWriter::MasterRow> Dataset::masterRow() {
+    if (!m_link || !m_master || !m_writer.isShared())
+        return std::nullopt;
+    Dataset *master = m_master->dataset();
+    if (!master->isOpen() || master->m_state == State::Inserting || master->m_cursor < 0 ||
+        master->m_visible.empty())
+        return std::nullopt;
+    master->prepareWriter();
+    TableWriter::MasterRow row;
+    row.table = master->m_writer.table();
+    const char *current = master->m_visible[static_cast<size_t>(master->m_cursor)];
+    for (const QString &name : m_masterFieldNames) {
+        const int field = master->field(name);
+        const QString column = master->m_writer.columnName(field);
+        if (column.isEmpty())
+            return std::nullopt;
+        row.columns << column;
+        row.values.push_back(PackedRow::stored(current, master->m_fields, field));
+    }
+    return row;
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+class ChangeFeed;
+
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -82,7 +85,28 @@ public:
     virtual QString parameter(int index) const = 0;
     virtual QString identifier(const QString &name) const = 0;
     virtual QString returningKey(const QString &column) const = 0;
+    // Whether other programs write the same rows at the same time, so that a write must check
+    // that its row is still as it was read.
+    virtual bool isShared() const = 0;
+    // Tells the other programs on a shared database that rows of `table` were written.
+    virtual void announce(const QString &table) = 0;
+    // Starts listening for the writes of other programs; null where there are none.
+    virtual std::unique_ptr<ChangeFeed> changeFeed() = 0;
+    // Called when the database cannot be reached any more (with the reason) and when a
+    // statement reaches it again (with an empty reason).
+    void setReachObserver(std::function<void(bool reached, const QString &reason)> observer) {
+        m_reachObserver = std::move(observer);
+    }
     // Whether an auto-number column left NULL must be left out of an INSERT for the database
     // to number it.
     virtual bool omitsNullAutoNumber() const = 0;
+
+protected:
+    void reportReach(bool reached, const QString &reason) {
+        if (m_reachObserver)
+            m_reachObserver(reached, reason);
+    }
+
+private:
+    std::function<void(bool, const QString &)> m_reachObserver;
 };

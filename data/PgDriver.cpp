@@ -1,5 +1,8 @@
 #include "data/PgDriver.h"
 
+#include "data/PgChangeFeed.h"
+
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -144,12 +147,14 @@ public:
         while (PGresult *result = PQgetResult(conn)) {
             switch (PQresultStatus(result)) {
             case PGRES_SINGLE_TUPLE:
+                m_driver.reached();
                 m_row = result;
                 if (m_insert)
                     m_driver.setLastKey(columnInteger(0));
                 return true;
             case PGRES_TUPLES_OK:
             case PGRES_COMMAND_OK:
+                m_driver.reached();
                 m_driver.setChanges(std::atoll(PQcmdTuples(result)));
                 PQclear(result);
                 break;
@@ -302,18 +307,19 @@ QString trimmedMessage(const char *message) {
 } // namespace
 
 PgDriver::PgDriver(ServerAddress address)
-    : m_address(std::move(address)) {}
+    : m_address(std::move(address))
+    , m_tag(QByteArray::number(QRandomGenerator::global()->generate64(), 36)) {}
 
 PgDriver::~PgDriver() {
     close();
 }
 
-PGconn *PgDriver::connectOnce(const QString &password) {
-    const QByteArray host = m_address.host.toUtf8();
-    const QByteArray port = QByteArray::number(m_address.port);
-    const QByteArray database = m_address.database.toUtf8();
-    const QByteArray user = m_address.user.toUtf8();
-    const QByteArray sslmode = m_address.sslmode.toUtf8();
+PGconn *connectToServer(const ServerAddress &address, const QString &password) {
+    const QByteArray host = address.host.toUtf8();
+    const QByteArray port = QByteArray::number(address.port);
+    const QByteArray database = address.database.toUtf8();
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray sslmode = address.sslmode.toUtf8();
     const QByteArray secret = password.toUtf8();
     std::vector<const char *> keys, values;
     const auto add = [&keys, &values](const char *key, const QByteArray &value) {
@@ -323,7 +329,7 @@ PGconn *PgDriver::connectOnce(const QString &password) {
         }
     };
     add("host", host);
-    add("port", m_address.port > 0 ? port : QByteArray());
+    add("port", address.port > 0 ? port : QByteArray());
     add("dbname", database);
     add("user", user);
     add("sslmode", sslmode);
@@ -343,22 +349,25 @@ void PgDriver::open() {
     if (m_conn)
         return;
     QString &password = *m_address.password;
-    PGconn *conn = connectOnce(password);
+    PGconn *conn = connectToServer(m_address, password);
     if (PQstatus(conn) != CONNECTION_OK && PQconnectionNeedsPassword(conn) && password.isEmpty() &&
         m_address.askPassword) {
         const QString reason = trimmedMessage(PQerrorMessage(conn));
         const QString typed = m_address.askPassword(reason);
         if (!typed.isEmpty()) {
             PQfinish(conn);
-            conn = connectOnce(typed);
+            conn = connectToServer(m_address, typed);
             if (PQstatus(conn) == CONNECTION_OK)
                 password = typed;
         }
     }
     if (PQstatus(conn) != CONNECTION_OK) {
         m_errorCode = QStringLiteral("08001");
-        m_errorText = QStringLiteral("SQL Error: ") + trimmedMessage(PQerrorMessage(conn));
+        const QString reason = trimmedMessage(PQerrorMessage(conn));
+        m_errorText = QStringLiteral("SQL Error: ") + reason;
         PQfinish(conn);
+        m_unreachable = true;
+        reportReach(false, reason);
         throw DbError(m_errorText);
     }
     m_conn = conn;
@@ -416,8 +425,37 @@ void PgDriver::execute(const QString &sql) {
         PQclear(result);
         throw failure;
     }
+    reached();
     m_changes = std::atoll(PQcmdTuples(result));
     PQclear(result);
+}
+
+void PgDriver::reached() {
+    if (!m_unreachable)
+        return;
+    m_unreachable = false;
+    reportReach(true, QString());
+}
+
+// The notice goes out when the write's transaction ends; a write outside one has ended.
+void PgDriver::announce(const QString &table) {
+    PGconn *conn = connection();
+    const QByteArray channel = PgChangeFeed::Channel;
+    const QByteArray notice = m_tag + ' ' + table.toUtf8();
+    const char *values[] = {channel.constData(), notice.constData()};
+    PGresult *result =
+        PQexecParams(conn, "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0);
+    const bool sent = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!sent) {
+        const DbError failure = error(result);
+        PQclear(result);
+        throw failure;
+    }
+    PQclear(result);
+}
+
+std::unique_ptr<ChangeFeed> PgDriver::changeFeed() {
+    return std::make_unique<PgChangeFeed>(m_address, m_tag);
 }
 
 void PgDriver::rollback() {
@@ -485,10 +523,12 @@ DbError PgDriver::error(const PGresult *result) {
     // sent or its answer never came) is a lost connection: the next statement makes a new one.
     if (!code || PQstatus(m_conn) == CONNECTION_BAD) {
         m_broken = true;
-        message = QStringLiteral("utracono połączenie z serwerem %1: %2")
-                      .arg(m_address.label(),
-                           message.isEmpty() ? trimmedMessage(PQerrorMessage(m_conn)) : message);
+        const QString reason = message.isEmpty() ? trimmedMessage(PQerrorMessage(m_conn)) : message;
+        message =
+            QStringLiteral("utracono połączenie z serwerem %1: %2").arg(m_address.label(), reason);
         code = "08006";
+        m_unreachable = true;
+        reportReach(false, reason);
     }
     m_errorCode = code ? QString::fromLatin1(code) : QString();
     m_errorText = QStringLiteral("SQL Error: ") + message;

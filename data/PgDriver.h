@@ -9,6 +9,10 @@
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
+// A connection made with the address's settings and `password` (when not empty); the caller
+// checks its status and finishes it.
+PGconn *connectToServer(const ServerAddress &address, const QString &password);
+
 // A PostgreSQL server through libpq. Rows stream in one at a time (single-row mode), so a
 // large result is never held twice. Every statement runs on its own, committed when it ends,
 // unless begin() opened a transaction. A connection that broke is made again by the next
@@ -36,6 +40,9 @@ public:
     QString identifier(const QString &name) const override;
     QString returningKey(const QString &column) const override;
     bool omitsNullAutoNumber() const override { return true; }
+    bool isShared() const override { return true; }
+    void announce(const QString &table) override;
+    std::unique_ptr<ChangeFeed> changeFeed() override;
 
     // Used by the statements.
     PGconn *connection();
@@ -45,14 +52,17 @@ public:
     void setLastKey(qint64 key) { m_lastKey = key; }
     // The failure of `result`, or of the connection when there is none.
     DbError error(const PGresult *result);
+    // A statement got its answer from the server.
+    void reached();
 
 private:
-    PGconn *connectOnce(const QString &password);
-
     ServerAddress m_address;
     PGconn *m_conn = nullptr;
     int m_generation = 0;
     bool m_broken = false;
+    bool m_unreachable = false;
+    // Marks the notices of this driver's writes, so that its own feed leaves them out.
+    QByteArray m_tag;
     int m_statements = 0;
     qint64 m_changes = 0;
     qint64 m_lastKey = 0;

@@ -1,5 +1,7 @@
 #include "data/SqliteDriver.h"
 
+#include "data/ChangeFeed.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -209,4 +211,9 @@ DbError SqliteDriver::error(int code, const char *handedBack) {
     m_lastCode = code;
     m_lastError = QStringLiteral("SQL Error: ") + message;
     return DbError(m_lastError);
+}
+
+// One program per data folder: nobody else writes the file.
+std::unique_ptr<ChangeFeed> SqliteDriver::changeFeed() {
+    return nullptr;
 }

@@ -30,6 +30,9 @@ public:
     QString identifier(const QString &name) const override { return name; }
     QString returningKey(const QString &) const override { return {}; }
     bool omitsNullAutoNumber() const override { return false; }
+    bool isShared() const override { return false; }
+    void announce(const QString &) override {}
+    std::unique_ptr<ChangeFeed> changeFeed() override;
 
     sqlite3 *handle() const { return m_db; }
     // The failure SQLite reported: the text the failing call handed back, else the short text

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString unquote(QString name) {
@@ -15,15 +17,15 @@ QString unquote(QString name) {
     return name;
 }
 
-QString tableOf(const QString &query) {
+} // namespace
+
+QString TableWriter::tableOf(const QString &query) {
     static const QRegularExpression from(
         QStringLiteral(R"(\bfrom\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+))"),
         QRegularExpression::CaseInsensitiveOption);
     const auto match = from.match(query);
     return match.hasMatch() ? unquote(match.captured(1)) : QString();
 }
-
-} // namespace
 
 TableWriter::TableWriter(Connection *connection, QString datasetName)
     : m_connection(connection)
@@ -39,11 +41,12 @@ Driver &TableWriter::driver() const {
 }
 
 void TableWriter::reset() {
-    for (Statement *s : {&m_insert, &m_update, &m_delete})
+    for (Statement *s : {&m_insert, &m_update, &m_delete, &m_readBack, &m_masterCheck})
         *s = Statement();
     m_prepared = false;
     m_columns.clear();
     m_keys.clear();
+    m_primaryKey = false;
     m_autoNumber = -1;
 }
 
@@ -54,6 +57,7 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
     if (m_table.isEmpty())
         throw DbError(m_datasetName + QStringLiteral(": Cannot find the table to write to"));
     const std::vector<TableColumn> table = driver().tableColumns(m_table);
+    m_shared = driver().isShared();
 
     std::vector<int> columnOfTable(table.size(), -1);
     for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
@@ -80,6 +84,7 @@ void TableWriter::prepareFor(const QString &query, const std::vector<Field> &fie
     bool allPrimaryPresent = !primary.empty();
     for (const auto &[position, t] : primary)
         allPrimaryPresent = allPrimaryPresent && columnOfTable[t] >= 0;
+    m_primaryKey = allPrimaryPresent;
     if (allPrimaryPresent) {
         for (const auto &[position, t] : primary)
             m_keys.push_back(columnOfTable[t]);
@@ -112,7 +117,20 @@ DriverStatement *TableWriter::statement(Statement &cache, const QString &text) {
     return cache.handle.get();
 }
 
-void TableWriter::run(DriverStatement *stmt) {
+// Tells the other programs on a shared database to read the table again. The write stands
+// whatever becomes of the notice: a program that misses it sees the row on its next reading.
+void TableWriter::announce() {
+    if (!m_shared)
+        return;
+    try {
+        driver().announce(m_table);
+    } catch (const DbError &) {
+        // Not a failure of the write.
+    }
+}
+
+// Runs a write that must change exactly one row; `zeroAllowed`: none is an answer too.
+qint64 TableWriter::run(DriverStatement *stmt, bool zeroAllowed) {
     try {
         stmt->step();
     } catch (const DbError &) {
@@ -121,10 +139,11 @@ void TableWriter::run(DriverStatement *stmt) {
     }
     stmt->reset();
     const qint64 changed = driver().changes();
-    if (changed != 1)
+    if (changed != 1 && !(zeroAllowed && changed == 0))
         throw DbError(QStringLiteral("%1 record(s) updated. Only one record should have been "
                                      "updated.")
                           .arg(changed));
+    return changed;
 }
 
 void TableWriter::applyDefaults(std::vector<QVariant> &values) {
@@ -151,7 +170,50 @@ void TableWriter::applyDefaults(std::vector<QVariant> &values) {
     }
 }
 
-void TableWriter::insert(const std::vector<StoredValue> &values) {
+void TableWriter::insert(const std::vector<StoredValue> &values, const MasterRow *master) {
+    if (!master || !m_shared) {
+        insertRow(values);
+        return;
+    }
+    Driver &db = driver();
+    db.begin();
+    try {
+        if (!masterRowHeld(*master))
+            throw DbError(QStringLiteral("Nie zapisano wpisu: rekord, do którego należy, usunął "
+                                         "w międzyczasie inny użytkownik."));
+        insertRow(values);
+        db.commit();
+    } catch (const DbError &) {
+        try {
+            db.rollback();
+        } catch (const DbError &) {
+            // The first failure is the one the user is told; a broken connection rolled back.
+        }
+        throw;
+    }
+}
+
+// Finds the master row and holds it against a delete until the transaction ends.
+bool TableWriter::masterRowHeld(const MasterRow &master) {
+    Driver &db = driver();
+    QStringList terms;
+    for (int i = 0; i < master.columns.size(); ++i)
+        terms << db.identifier(master.columns[i]) +
+                     (master.values[size_t(i)].type == StoredValue::Type::Null
+                          ? QStringLiteral(" IS NULL")
+                          : u'=' + db.parameter(i + 1));
+    DriverStatement *stmt = statement(
+        m_masterCheck, QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR KEY SHARE")
+                           .arg(db.identifier(master.table), terms.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < master.columns.size(); ++i)
+        if (master.values[size_t(i)].type != StoredValue::Type::Null)
+            stmt->bind(i + 1, master.values[size_t(i)]);
+    const bool found = stmt->step();
+    stmt->reset();
+    return found;
+}
+
+void TableWriter::insertRow(const std::vector<StoredValue> &values) {
     Driver &db = driver();
     QStringList names, marks;
     std::vector<const Column *> bound;
@@ -176,15 +238,21 @@ void TableWriter::insert(const std::vector<StoredValue> &values) {
     int index = 1;
     for (const Column *column : bound)
         stmt->bind(index++, values[column->field]);
-    run(stmt);
+    run(stmt, false);
     m_insertedKey = db.lastInsertedKey();
+    announce();
 }
 
 QString TableWriter::whereClause(const std::vector<StoredValue> &stored,
-                                 std::vector<int> &boundKeys) const {
+                                 std::vector<int> &boundKeys, bool wholeRow) const {
     Driver &db = driver();
+    std::vector<int> located = m_keys;
+    if (wholeRow)
+        for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+            if (std::find(m_keys.begin(), m_keys.end(), c) == m_keys.end())
+                located.push_back(c);
     QStringList terms;
-    for (int key : m_keys) {
+    for (int key : located) {
         const Column &column = m_columns[key];
         if (stored[column.field].type == StoredValue::Type::Null) {
             terms << db.identifier(column.name) + QStringLiteral(" IS NULL ");
@@ -197,7 +265,7 @@ QString TableWriter::whereClause(const std::vector<StoredValue> &stored,
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-void TableWriter::update(const std::vector<StoredValue> &stored,
+bool TableWriter::update(const std::vector<StoredValue> &stored,
                          const std::vector<StoredValue> &values, bool changedOnly) {
     Driver &db = driver();
     std::vector<const Column *> written;
@@ -210,10 +278,10 @@ void TableWriter::update(const std::vector<StoredValue> &stored,
                            db.parameter(static_cast<int>(written.size()));
     }
     if (written.empty())
-        return;
+        return true;
     std::vector<int> boundKeys;
     m_firstKeyParameter = static_cast<int>(written.size());
-    const QString where = whereClause(stored, boundKeys);
+    const QString where = whereClause(stored, boundKeys, m_shared);
     DriverStatement *stmt = statement(
         m_update,
         QStringLiteral("UPDATE %1 SET %2").arg(db.identifier(m_table), assignments.join(u',')) +
@@ -223,17 +291,71 @@ void TableWriter::update(const std::vector<StoredValue> &stored,
         stmt->bind(index++, values[column->field]);
     for (int key : boundKeys)
         stmt->bind(index++, stored[m_columns[key].field]);
-    run(stmt);
+    if (run(stmt, m_shared) != 1)
+        return false;
+    announce();
+    return true;
 }
 
-void TableWriter::remove(const std::vector<StoredValue> &stored) {
+bool TableWriter::remove(const std::vector<StoredValue> &stored) {
     std::vector<int> boundKeys;
     m_firstKeyParameter = 0;
-    const QString where = whereClause(stored, boundKeys);
+    const QString where = whereClause(stored, boundKeys, m_shared);
     DriverStatement *stmt = statement(
         m_delete, QStringLiteral("DELETE FROM %1").arg(driver().identifier(m_table)) + where);
     int index = 1;
     for (int key : boundKeys)
         stmt->bind(index++, stored[m_columns[key].field]);
-    run(stmt);
+    if (run(stmt, m_shared) != 1)
+        return false;
+    announce();
+    return true;
+}
+
+bool TableWriter::readBack(const std::vector<StoredValue> &stored,
+                           const std::function<void(DriverStatement &)> &read) {
+    if (!m_primaryKey)
+        return false;
+    Driver &db = driver();
+    QStringList names;
+    for (const Column &column : m_columns)
+        names << db.identifier(column.name);
+    std::vector<int> boundKeys;
+    m_firstKeyParameter = 0;
+    const QString where = whereClause(stored, boundKeys, false);
+    DriverStatement *stmt = statement(
+        m_readBack,
+        QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), db.identifier(m_table)) + where);
+    int index = 1;
+    for (int key : boundKeys)
+        stmt->bind(index++, stored[m_columns[key].field]);
+    try {
+        const bool found = stmt->step();
+        if (found)
+            read(*stmt);
+        stmt->reset();
+        return found;
+    } catch (...) {
+        stmt->reset();
+        throw;
+    }
+}
+
+int TableWriter::readBackColumn(int field) const {
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+        if (m_columns[c].field == field)
+            return c;
+    return -1;
+}
+
+std::vector<int> TableWriter::keyFields() const {
+    std::vector<int> fields;
+    for (int key : m_keys)
+        fields.push_back(m_columns[key].field);
+    return fields;
+}
+
+QString TableWriter::columnName(int field) const {
+    const int c = readBackColumn(field);
+    return c < 0 ? QString() : m_columns[c].name;
 }

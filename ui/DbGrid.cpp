@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent)
@@ -88,9 +89,25 @@ void DbGrid::setDataSource(DataSource *source) {
 void DbGrid::watchDataset() {
     disconnect(m_cursorConnection);
     disconnect(m_stateConnection);
+    disconnect(m_refreshStartConnection);
+    disconnect(m_refreshEndConnection);
     Dataset *data = dataset();
     if (!data)
         return;
+    // Rows read again in place leave the grid scrolled where the user left it.
+    m_refreshStartConnection = connect(data, &Dataset::aboutToBeReset, this, [this, data] {
+        m_keptScroll = data->isRefreshing()
+                           ? QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())
+                           : QPoint(-1, -1);
+    });
+    m_refreshEndConnection = connect(data, &Dataset::reset, this, [this] {
+        if (m_keptScroll.y() < 0)
+            return;
+        updateGeometries();
+        horizontalScrollBar()->setValue(m_keptScroll.x());
+        verticalScrollBar()->setValue(m_keptScroll.y());
+        m_keptScroll = QPoint(-1, -1);
+    });
     m_cursorConnection = connect(data, &Dataset::currentChanged, this, [this] { followCursor(); });
     m_stateConnection = connect(data, &Dataset::stateChanged, this,
                                 [this] { verticalHeader()->viewport()->update(); });

@@ -82,6 +82,9 @@ private:
     QList<int> m_widths; // of the defined columns, as the user left them
     QMetaObject::Connection m_cursorConnection;
     QMetaObject::Connection m_stateConnection;
+    QMetaObject::Connection m_refreshStartConnection;
+    QMetaObject::Connection m_refreshEndConnection;
+    QPoint m_keptScroll{-1, -1}; // while the dataset reads its rows again
     std::function<void()> m_remover;
     bool m_editing = false;
     bool m_confirmDelete = true;

@@ -1,6 +1,7 @@
 #include "tests/app/ShellFixture.h"
 
 #include "ui/CaptionBar.h"
+#include "ui/DataStatus.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonButton.h"
 
@@ -106,6 +107,7 @@ void RibbonTest::buttons_data() {
         {2, "AdvToolBarButton30", QStringLiteral("Faktury JPK"), 88, "AdvToolBarButton30Click"},
         {2, "AdvToolBarButton31", QStringLiteral("Terminarz"), 88, "AdvToolBarButton8Click"},
         {2, "AdvToolBarButton40", QStringLiteral("Dane firmy"), 88, "AdvToolBarButton40Click"},
+        {2, "AdvToolBarButton41", QStringLiteral("Odśwież"), 88, "refreshClick"},
         {3, "AdvToolBarButton37", QStringLiteral("Portal E-Kolnar"), 88, "AdvToolBarButton14Click"},
         {3, "AdvToolBarButton35", QStringLiteral("Wiadomości"), 88, "AdvToolBarButton12Click"},
         {3, "AdvToolBarButton36", QStringLiteral("Akty prawne"), 88, "AdvToolBarButton13Click"},
@@ -182,9 +184,11 @@ void RibbonTest::captionsShareOneSizePerPage() {
 }
 
 void RibbonTest::collapseAndExpand() {
-    QTRY_COMPARE(m_window->PageControl1->geometry().bottom(), m_window->height() - 1);
+    // Below the pages only the line that tells where the data lives.
+    const int status = m_window->dataStatus()->height();
+    QTRY_COMPARE(m_window->PageControl1->geometry().bottom(), m_window->height() - 1 - status);
     const int pageHeight = m_window->PageControl1->height();
-    QCOMPARE(pageHeight, m_window->height() - 177);
+    QCOMPARE(pageHeight, m_window->height() - 177 - status);
     const int ribbonPage = m_ribbon->currentPage();
     QTest::mouseClick(m_ribbon->collapseButton(), Qt::LeftButton);
     QVERIFY(m_ribbon->isCollapsed());
@@ -207,7 +211,8 @@ void RibbonTest::collapseAndExpand() {
 void RibbonTest::dropDown() {
     m_ribbon->setCollapsed(true);
     m_window->showPage(1);
-    QTRY_COMPARE(m_window->PageControl1->height(), m_window->height() - 53);
+    QTRY_COMPARE(m_window->PageControl1->height(),
+                 m_window->height() - 53 - m_window->dataStatus()->height());
     const int pageHeight = m_window->PageControl1->height();
     auto *body = m_window->findChild<QStackedWidget *>(QStringLiteral("ribbonBody"));
     QVERIFY(body);

@@ -28,6 +28,8 @@ private slots:
     void newMasterIsStoredBeforeItsFirstDetail_data();
     void newMasterIsStoredBeforeItsFirstDetail();
     void failedStoreOfNewMasterAddsNoDetail();
+    void destroyedInAnyOrder_data();
+    void destroyedInAnyOrder();
 
 private:
     QStringList detailDates() const;
@@ -257,6 +259,56 @@ void MasterDetailTest::failedStoreOfNewMasterAddsNoDetail() {
              QStringList{QStringLiteral("2")});
     QCOMPARE(m_file->rows(QStringLiteral("select count(*) from l4")),
              QStringList{QStringLiteral("5")});
+}
+
+// Whatever goes first, what is left keeps working and points at nothing destroyed.
+void MasterDetailTest::destroyedInAnyOrder_data() {
+    QTest::addColumn<QString>("first");
+    QTest::newRow("detail") << QStringLiteral("detail");
+    QTest::newRow("master source") << QStringLiteral("master source");
+    QTest::newRow("master") << QStringLiteral("master");
+}
+
+void MasterDetailTest::destroyedInAnyOrder() {
+    QFETCH(QString, first);
+    m_staff->open();
+    m_leave->open();
+    m_leave->append();
+    m_leave->setFieldValue(QStringLiteral("DATAROZ"), QDate(2019, 7, 1));
+    if (first == QStringLiteral("detail")) {
+        m_leaveSource.reset();
+        m_leave.reset();
+        QVERIFY(m_staffSource->details().empty());
+        QVERIFY(m_staff->sources().size() == 1);
+        // Moving, inserting and closing the master reach the details it has: none.
+        m_staff->next();
+        m_staff->append();
+        m_staff->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Zając Ewa"));
+        m_staff->post();
+        m_staff->close();
+        QCOMPARE(m_file->rows(QStringLiteral("select count(*) from pracownicy")),
+                 QStringList{QStringLiteral("3")});
+        return;
+    }
+    if (first == QStringLiteral("master source")) {
+        m_staffSource.reset();
+        QVERIFY(m_staff->sources().empty());
+        m_staff->next(); // no detail to follow it
+    } else {
+        m_staff.reset();
+        QCOMPARE(m_staffSource->dataset(), nullptr);
+        QVERIFY(m_staffSource->details().empty());
+    }
+    // The detail dropped its pending record, closed, and stands on its own.
+    QCOMPARE(m_leave->master(), nullptr);
+    QVERIFY(!m_leave->isOpen());
+    m_leave->open();
+    QCOMPARE(m_leave->recordCount(), 5);
+    m_leave->append();
+    m_leave->setFieldValue(QStringLiteral("IDP"), 1);
+    m_leave->post();
+    QCOMPARE(m_file->rows(QStringLiteral("select count(*) from l4")),
+             QStringList{QStringLiteral("6")});
 }
 
 QTEST_GUILESS_MAIN(MasterDetailTest)

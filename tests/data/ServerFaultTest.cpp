@@ -76,9 +76,13 @@ void ServerFaultTest::stoppedServerFailsPostAndNextCommandReconnects() {
              qPrintable(message));
     QCOMPARE(m_set->state(), Dataset::State::Editing);
     QCOMPARE(m_set->fieldValue(QStringLiteral("URLOP")).toInt(), 30);
+    // The status line turns red with the reason until a statement gets through again.
+    QVERIFY(!m_connection->isReachable());
+    QVERIFY(!m_connection->unreachableReason().isEmpty());
 
     QCOMPARE(m_server->restart(), QString());
     m_set->post();
+    QVERIFY(m_connection->isReachable());
     QCOMPARE(stored(),
              (QStringList{QStringLiteral("1|Kowalski Jan|30"), QStringLiteral("2|Nowak Anna|20")}));
     // The statements prepared before the break are prepared again.

@@ -55,6 +55,8 @@ private slots:
     void rowWithoutKeyLocatedByItsValues();
     void queryErrors_data();
     void queryErrors();
+    void refreshReadsOthersRowsKeepingCurrent_data() { engines(); }
+    void refreshReadsOthersRowsKeepingCurrent();
 
 private:
     static void engines() {
@@ -274,6 +276,31 @@ void StoreTest::queryErrors() {
     QVERIFY2(failure.startsWith(message), qPrintable(failure));
     QVERIFY2(failure.contains(names), qPrintable(failure));
     QCOMPARE(m_set->isOpen(), message.isEmpty());
+}
+
+// Reading again by hand shows what others wrote, on the record the user was on; a record gone
+// leaves the cursor at its place.
+void StoreTest::refreshReadsOthersRowsKeepingCurrent() {
+    MAKE(QStringLiteral("select * from osoby order by id"));
+    m_set->open();
+    m_set->moveTo(2);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO osoby (ID, NAZWISKO) VALUES (3, 'Nowy')")));
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM osoby WHERE ID = 9")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE osoby SET URLOP = 7 WHERE ID = 5")));
+    m_set->refresh();
+    QCOMPARE(m_set->recordCount(), 4);
+    QCOMPARE(m_set->currentRow(), 3);
+    QCOMPARE(m_set->fieldValue(QStringLiteral("URLOP")).toInt(), 7);
+    // What was read again is written back without a false conflict.
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 8);
+    m_set->post();
+
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM osoby WHERE ID = 5")));
+    m_set->refresh();
+    QCOMPARE(m_set->recordCount(), 3);
+    QCOMPARE(m_set->currentRow(), 2);
+    QCOMPARE(m_set->fieldValue(QStringLiteral("NAZWISKO")).toString(), QStringLiteral("Nowy"));
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
