@@ -35,7 +35,8 @@ QString withParameterMarks(const QString &sql, const Driver &driver) {
         result += driver.parameter(match.captured(1).toInt());
         at = match.capturedEnd();
     }
-    return result + QStringView(sql).sliced(at);
+    result += QStringView(sql).sliced(at);
+    return result;
 }
 
 bool hasTable(Driver &driver, const QString &table) {

@@ -30,7 +30,7 @@ VALUES (1, 'Adamska Ewa', 'Księgowa', '2015-04-01', '2026-06-30', 26, 20),
 INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
   (2, '2026-05-28', '2026-06-03'), (2, '2025-12-29', '2026-01-04'), (1, '2026-06-20', NULL);
 INSERT INTO spoznienia (IDPrac, DATA, OPIS) VALUES (1, '2026-06-10', 'Korek; objazd');
-INSERT INTO urlopy (IDPrac, od, do) VALUES
+INSERT INTO urlopy (IDPrac, od, "do") VALUES
   (1, '2026-06-01', '2026-06-05'), (1, '2025-12-22', '2026-01-09');
 INSERT INTO akta (NAZWISKOIMIE, DATAURODZ) VALUES
   ('Cichy Piotr', '1980-06-16'), ('Dudek Anna', '1992-02-29');
@@ -449,9 +449,9 @@ void DiaryTest::entriesNotCounted() {
 INSERT INTO pracownicy (ID, NAZWISKOIMIE, URLOP) VALUES (1, 'Lis Piotr', 26), (2, 'Nowak Jan', 20),
   (3, 'Wrona Ewa', 20);
 INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES (1, '2026-02-04', '2026-02-06'),
-  (2, '2026-02-10', '2026-02-01'), (3, '2026-02-16', '2026-02-20');
+  (2, '2026-02-10', '2026-02-01'), (3, '2026-03-16', '2026-03-20');
 INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
-  (2, '2026-02-05', '2026-02-16'), (2, '2026-07-10', '2026-07-01'), (3, '2026-02-09', '2026-02-16');
+  (2, '2026-02-05', '2026-02-16'), (2, '2026-07-10', '2026-07-01'), (3, '2026-03-09', '2026-03-16');
 )sql");
     diary.diary->showMonth(QDate(2026, 2, 1));
     QCOMPARE(diary.dayList(QDate(2026, 2, 5)),
@@ -476,7 +476,7 @@ INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-02-02', '2026-02-13'),
     QCOMPARE(table->item(0, 5)->text(), QStringLiteral("3 / 33"));
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("8"));
     QCOMPARE(table->item(1, 5)->text(), QStringLiteral("0 / 33"));
-    // Wrona: leave 9-16 February, six working days, shares only its last day with the sick leave.
+    // Wrona: leave 9-16 March, six working days, shares only its last day with the sick leave.
     QCOMPARE(table->item(2, 2)->text(), QStringLiteral("5"));
     QCOMPARE(table->item(2, 5)->text(), QStringLiteral("5 / 33"));
 }
