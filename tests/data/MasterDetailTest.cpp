@@ -18,6 +18,7 @@ private slots:
     void cleanup();
 
     void detailFollowsMasterInMemory();
+    void detailReadAgainFollowsMaster();
     void insertTakesMastersKey();
     void insertWhileMasterInsertsLinksToZero();
     void newMasterGetsItsNumberAndEmptyDetail();
@@ -98,6 +99,20 @@ void MasterDetailTest::detailFollowsMasterInMemory() {
     m_staff->next();
     QCOMPARE(m_leave->currentRow(), 0);
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+}
+
+// Read again by hand, a detail shows the rows others wrote for the current master and for the
+// next one, never the rows it held before.
+void MasterDetailTest::detailReadAgainFollowsMaster() {
+    m_staff->open();
+    m_leave->open();
+    QVERIFY(m_file->exec(QStringLiteral("INSERT INTO l4 (IDP, DATAROZ) VALUES (1, '2019-05-01');"
+                                        "DELETE FROM l4 WHERE DATAROZ = '2019-03-01';")));
+    m_leave->refresh();
+    QCOMPARE(detailDates(),
+             (QStringList{QStringLiteral("2019-02-01"), QStringLiteral("2019-05-01")}));
+    m_staff->next();
+    QCOMPARE(detailDates(), QStringList{QStringLiteral("2019-01-01")});
 }
 
 void MasterDetailTest::insertTakesMastersKey() {
