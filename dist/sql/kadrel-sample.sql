@@ -6,6 +6,29 @@ INSERT INTO pracownicy (NAZWISKOIMIE, forma, DATAZAT, DATAKONCAUMOWY, URLOP, URL
     ('Zając Małgorzata', 'Specjalistka ds. kadr', '2018-06-11', NULL, 26, 19),
     ('Żółkiewski Grzegorz', 'Kierownik zmiany', '2012-01-02', NULL, 26, 22);
 
+INSERT INTO badania (IDP, RODZAJ, DATA, WAZNEDO, NUMER, UWAGI, GRUPA) VALUES
+    (1, 'Badanie wstępne', '2015-03-25', '2018-03-25', 'ML/112/2015', NULL, NULL),
+    (1, 'Szkolenie wstępne BHP', '2015-04-01', NULL, NULL, NULL, 'administracyjno-biurowe'),
+    (1, 'Badanie okresowe', '2024-03-11', '2029-03-11', 'ML/318/2024', NULL, NULL),
+    (1, 'Szkolenie okresowe BHP', '2021-03-15', '2027-03-15', 'SZ/21/044', NULL, 'administracyjno-biurowe'),
+    (2, 'Badanie wstępne', '2019-09-10', '2021-09-10', 'ML/77/2019', NULL, NULL),
+    (2, 'Szkolenie wstępne BHP', '2019-09-16', NULL, NULL, NULL, 'robotnicze'),
+    (2, 'Badanie okresowe', '2024-12-30', '2026-12-30', 'ML/902/2024', NULL, NULL),
+    (2, 'Szkolenie okresowe BHP', '2024-09-02', '2027-09-02', 'SZ/24/190', NULL, 'robotnicze'),
+    (3, 'Badanie wstępne', '2021-01-25', '2023-01-25', 'ML/15/2021', NULL, NULL),
+    (3, 'Szkolenie wstępne BHP', '2021-02-01', NULL, NULL, NULL, 'robotnicze'),
+    (3, 'Badanie okresowe', '2023-11-30', '2026-11-30', 'ML/655/2023', 'kierowca: badania psychotechniczne osobno', NULL),
+    (3, 'Szkolenie okresowe BHP', '2024-01-15', '2027-01-15', 'SZ/24/012', NULL, 'robotnicze'),
+    (4, 'Badanie wstępne', '2018-06-04', '2021-06-04', 'ML/201/2018', NULL, NULL),
+    (4, 'Szkolenie wstępne BHP', '2018-06-11', NULL, NULL, NULL, 'administracyjno-biurowe'),
+    (4, 'Badanie okresowe', '2025-05-20', '2030-05-20', 'ML/410/2025', NULL, NULL),
+    (4, 'Szkolenie okresowe BHP', '2023-06-05', '2029-06-05', 'SZ/23/101', NULL, 'administracyjno-biurowe'),
+    (5, 'Badanie wstępne', '2011-12-20', '2014-12-20', 'ML/990/2011', NULL, NULL),
+    (5, 'Szkolenie wstępne BHP', '2012-01-02', NULL, NULL, NULL, 'kierujący pracownikami'),
+    (5, 'Badanie okresowe', '2025-06-02', '2028-06-02', 'ML/455/2025', NULL, NULL),
+    (5, 'Szkolenie okresowe BHP', '2022-05-10', '2027-05-10', 'SZ/22/078', NULL, 'kierujący pracownikami'),
+    (5, 'Szkolenie z pierwszej pomocy', '2025-10-14', '2027-10-14', 'PP/25/031', NULL, NULL);
+
 INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
     (2, '2026-02-09', '2026-02-15'),
     (3, '2026-10-05', '2026-10-16'),
