@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 CommandBar::CommandBar(int height, QWidget *parent)
     : QWidget(parent)
     , m_layout(new QHBoxLayout(this)) {
@@ -18,7 +20,8 @@ QPushButton *CommandBar::addButton(const QString &name, const QString &caption,
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAccessibleName(caption);
-    button->setFixedSize(100, 51);
+    // 100 pixels wide, or wider for a caption that would not fit.
+    button->setFixedSize(std::max(100, button->sizeHint().width()), 51);
     connect(button, &QPushButton::clicked, this, [command] { Command::run(command); });
     // Before the stretch at the end while the buttons sit at the left, after it once they go to
     // the right edge.

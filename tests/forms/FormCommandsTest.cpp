@@ -227,6 +227,8 @@ void FormCommandsTest::commandsFollowTheCurrentDocument() {
     QAction *action = instructions ? m_library->actWypelnij8 : m_library->actWypelnij1;
     QCOMPARE(button->text(), QStringLiteral("Wypełnij danymi…"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Wypełnij danymi…"));
+    // The whole caption shows, whatever the font.
+    QVERIFY(button->width() >= button->sizeHint().width());
     QCOMPARE(action->text(), QStringLiteral("Wypełnij danymi…"));
     // From the other state, so that a list that never updates its command fails.
     QVERIFY(select(documents, enabled ? 2 : 1));
