@@ -72,10 +72,10 @@ private:
                                         ? option.palette.color(QPalette::HighlightedText)
                                         : QColor(Qt::gray);
         const QString snippet = index.data(snippetRole).toString();
-        text.setHtml(index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
-                     QStringLiteral("<br><span style=\"color:%1\">%2</span>")
-                         .arg(snippetColor.name(),
-                              snippet.isEmpty() ? QStringLiteral("&nbsp;") : snippet));
+        text.setHtml(
+            index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
+            QStringLiteral("<br><span style=\"color:%1\">%2</span>")
+                .arg(snippetColor.name(), snippet.isEmpty() ? QStringLiteral("&nbsp;") : snippet));
     }
 };
 

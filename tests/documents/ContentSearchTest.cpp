@@ -179,8 +179,8 @@ void ContentSearchTest::readableText_data() {
                                 << QStringLiteral("pracodawca   pracownik");
     QTest::newRow("table row") << QStringLiteral("| Imię | Data |")
                                << QStringLiteral(" Imię   Data ");
-    QTest::newRow("marks inside a line stay") << QStringLiteral("Kwota - 5 ## ~~ a || b")
-                                              << QStringLiteral("Kwota - 5 ## ~~ a || b");
+    QTest::newRow("marks inside a line stay")
+        << QStringLiteral("Kwota - 5 ## ~~ a || b") << QStringLiteral("Kwota - 5 ## ~~ a || b");
     QTest::newRow("plain") << QStringLiteral("-5 zł") << QStringLiteral("-5 zł");
 }
 
