@@ -46,8 +46,8 @@ StaffRegister::StaffRegister(QWidget *page, QObject *parent)
                              {QStringLiteral("do"), QStringLiteral("Do"), 183}}))
     , DBGridBad(entryGrid(QStringLiteral("DBGridBad"),
                           {{QStringLiteral("RODZAJ"), QStringLiteral("Rodzaj"), 150},
-                           {QStringLiteral("DATA"), QStringLiteral("Wykonano"), 80},
-                           {QStringLiteral("WAZNEDO"), QStringLiteral("Ważne do"), 80},
+                           {QStringLiteral("DATA"), QStringLiteral("Wykonano"), 95},
+                           {QStringLiteral("WAZNEDO"), QStringLiteral("Ważne do"), 95},
                            {QStringLiteral("NUMER"), QStringLiteral("Numer"), 90}}))
     , undoBar(new UndoBar(page))
     , m_pracBar(new CommandBar(59, page))
