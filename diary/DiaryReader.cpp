@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Driver.h"
+#include "data/TableColumns.h"
 #include "personnel/PersonnelLink.h"
 #include "rules/PolishOrder.h"
 #include "rules/SickPay.h"
@@ -41,13 +42,6 @@ QString withParameterMarks(const QString &sql, const Driver &driver) {
 
 bool hasTable(Driver &driver, const QString &table) {
     return !driver.tableColumns(table).empty();
-}
-
-bool hasColumn(Driver &driver, const QString &table, const QString &column) {
-    const std::vector<TableColumn> columns = driver.tableColumns(table);
-    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn &candidate) {
-        return candidate.name.compare(column, Qt::CaseInsensitive) == 0;
-    });
 }
 
 QDate dateOf(const Dataset &rows, int row, int field) {

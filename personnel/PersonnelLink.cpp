@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Driver.h"
+#include "data/TableColumns.h"
 #include "rules/CheckDigits.h"
 #include "rules/PolishOrder.h"
 
@@ -12,13 +13,9 @@ namespace PersonnelLink {
 
 namespace {
 
-// Asked of the driver, so that a file and a server answer alike.
 bool hasColumn(Connection *connection, const QString &table, const QString &column) {
     connection->connect();
-    const std::vector<TableColumn> columns = connection->driver()->tableColumns(table);
-    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn &candidate) {
-        return candidate.name.compare(column, Qt::CaseInsensitive) == 0;
-    });
+    return ::hasColumn(*connection->driver(), table, column);
 }
 
 // Reads files with the columns IDA, NAZWISKOIMIE, PESEL, then the birth date (or NULL where the
