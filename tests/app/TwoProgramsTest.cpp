@@ -6,11 +6,13 @@
 #include "staff/Tdodprac.h"
 #include "tests/common/PgServer.h"
 #include "tests/common/TypeText.h"
+#include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "upkeep/ServerSchema.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <cstdio>
