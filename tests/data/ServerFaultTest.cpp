@@ -21,6 +21,7 @@ private slots:
 
     void stoppedServerFailsPostAndNextCommandReconnects();
     void lostConnectionInsideBracketKeepsRecordPending();
+    void datasetGoesWhileServerIsAway();
     void statementTimeoutFailsOpenAndLeavesDatasetClosed();
     void wrongPasswordIsRefusedAndRightOneAskedOnce();
     void missingTablesAreNamed();
@@ -113,6 +114,29 @@ void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
     m_set->post();
     m_connection->commit();
     QCOMPARE(stored().first(), QStringLiteral("1|Kowalska Ewa|26"));
+}
+
+// A user who gives up after failed posts, or closes the program, while the server is still
+// away: the statements of the broken connection are dropped without a word to the server, and
+// the next dataset works once it is back.
+void ServerFaultTest::datasetGoesWhileServerIsAway() {
+    QVERIFY(openEmployees());
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 29);
+    m_set->post();
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 30);
+    QCOMPARE(m_server->stop(), QString());
+    for (int attempt = 0; attempt < 2; ++attempt)
+        QVERIFY(errorOf([this] { m_set->post(); }).startsWith(u"SQL Error: utracono połączenie"));
+    m_set->cancel();
+    m_set.reset();
+    QCOMPARE(m_server->restart(), QString());
+    QVERIFY(openEmployees());
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 31);
+    m_set->post();
+    QCOMPARE(stored().first(), QStringLiteral("1|Kowalski Jan|31"));
 }
 
 void ServerFaultTest::statementTimeoutFailsOpenAndLeavesDatasetClosed() {
