@@ -241,10 +241,14 @@ private:
             PQclear(described);
             throw failure;
         }
+        // Prepared again on a new connection, the statement keeps the values bound for the run
+        // that is about to start.
         const size_t parameters = size_t(PQnparams(described));
-        m_values.resize(parameters);
-        m_null.assign(parameters, true);
-        m_formats.assign(parameters, 0);
+        if (m_values.size() != parameters) {
+            m_values.assign(parameters, {});
+            m_null.assign(parameters, true);
+            m_formats.assign(parameters, 0);
+        }
         m_columns.clear();
         for (int c = 0; c < PQnfields(described); ++c) {
             const ServerType *type = serverType(PQftype(described, c));
