@@ -5,7 +5,8 @@
 // this run. Then five writers, each this program started again in its writer mode, open the
 // whole employee table through the data store and post random edits, inserts and deletes
 // through it, as the program does, for 600 seconds; the environment variable
-// KOMPENDOR_SOAK_SECONDS sets another length (KOMPENDOR_SOAK_SECONDS=60 for a quick run).
+// KOMPENDOR_SOAK_SECONDS sets another length, at least 30 (KOMPENDOR_SOAK_SECONDS=60 for a
+// quick run).
 // The writers run no event loop, so they never read the table again on another's notice: each
 // works on its own copy as it grows stale, and a write on a row another writer changed or
 // deleted meanwhile is refused as the program refuses it (a conflict). Halfway through, the
@@ -133,6 +134,7 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
     std::mt19937_64 random(quint64(writer) * 7919 + 1);
     const auto below = [&random](qint64 n) { return qint64(random() % quint64(n)); };
     const qint64 deadline = nowMs() + qint64(seconds * 1000);
+    char lastStatus = 'A';
     for (qint64 seq = 1; nowMs() < deadline; ++seq) {
         const int draw = int(below(100));
         char op = draw < 70 ? 'E' : draw < 85 ? 'I' : 'R';
@@ -184,7 +186,9 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
             if (set->state() != Dataset::State::Browsing)
                 set->cancel();
             if (status == 'U') {
-                std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
+                // The first failure of an outage is told; the log holds every one.
+                if (lastStatus != 'U')
+                    std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
                 // As a user would, wait a moment before the next try.
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
@@ -192,6 +196,7 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
         const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::steady_clock::now() - start)
                                   .count();
+        lastStatus = status;
         std::fprintf(log, "%lld %c %lld %lld %c %llu %lld %lld\n", seq, op, key, previous, status,
                      static_cast<unsigned long long>(checksum), micros, nowMs());
     }
@@ -286,7 +291,8 @@ double percentile(std::vector<double> values, int percent) {
 double soakSeconds() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("KOMPENDOR_SOAK_SECONDS", &ok);
-    return ok && seconds > 0 ? seconds : 600;
+    // Short of half a minute the writers would end before the restarted server takes them.
+    return ok ? std::max(seconds, 30) : 600;
 }
 
 bool g_failed = false;
@@ -533,7 +539,10 @@ void Soak(benchmark::State &state) {
     std::printf("  post latency: median %.0f us, 95th percentile %.0f us; alone on a quiet "
                 "server: %.0f us, %.0f us\n",
                 median, p95, quietMedian, quietP95);
-    std::printf("  every writer posted again within %lld ms of the restart\n", recoveryMs);
+    if (recoveryMs < 0)
+        std::printf("  a writer posted nothing after the restart\n");
+    else
+        std::printf("  every writer posted again within %lld ms of the restart\n", recoveryMs);
     std::printf("  %s\n",
                 v.problems.isEmpty() ? "every acknowledged write is in the table" : "PROBLEMS:");
     for (const QString &problem : v.problems.mid(0, 20))
