@@ -7,6 +7,7 @@
 // through it, as the program does, for 600 seconds; the environment variable
 // KOMPENDOR_SOAK_SECONDS sets another length, at least 30 (KOMPENDOR_SOAK_SECONDS=60 for a
 // quick run).
+//
 // The writers run no event loop, so they never read the table again on another's notice: each
 // works on its own copy as it grows stale, and a write on a row another writer changed or
 // deleted meanwhile is refused as the program refuses it (a conflict). Halfway through, the
@@ -33,7 +34,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
