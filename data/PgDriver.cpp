@@ -89,10 +89,11 @@ public:
         prepare();
     }
 
+    // A statement of a connection that broke went with it; nothing is made again to drop it.
     ~PgStatement() override {
         finish();
-        PGconn *conn = m_driver.isOpen() ? m_driver.connection() : nullptr;
-        if (conn && m_generation == m_driver.generation() && PQstatus(conn) == CONNECTION_OK &&
+        PGconn *conn = m_driver.liveConnection();
+        if (conn && m_generation == m_driver.generation() &&
             PQtransactionStatus(conn) == PQTRANS_IDLE) {
             const QByteArray deallocate = "DEALLOCATE " + m_name;
             PQclear(PQexec(conn, deallocate.constData()));
@@ -240,10 +241,14 @@ private:
             PQclear(described);
             throw failure;
         }
+        // Prepared again on a new connection, the statement keeps the values bound for the run
+        // that is about to start.
         const size_t parameters = size_t(PQnparams(described));
-        m_values.resize(parameters);
-        m_null.assign(parameters, true);
-        m_formats.assign(parameters, 0);
+        if (m_values.size() != parameters) {
+            m_values.assign(parameters, {});
+            m_null.assign(parameters, true);
+            m_formats.assign(parameters, 0);
+        }
         m_columns.clear();
         for (int c = 0; c < PQnfields(described); ++c) {
             const ServerType *type = serverType(PQftype(described, c));
@@ -269,19 +274,22 @@ private:
         m_row = nullptr;
     }
 
-    // Reads what is left of a run, keeping its count of changed rows.
+    // Reads what is left of a run, keeping its count of changed rows. A run on a connection
+    // that broke has nothing left to read.
     void finish() {
         clearRow();
         if (!m_running)
             return;
-        PGconn *conn = m_driver.connection();
+        m_running = false;
+        PGconn *conn = m_driver.liveConnection();
+        if (!conn || m_generation != m_driver.generation())
+            return;
         while (PGresult *result = PQgetResult(conn)) {
             if (PQresultStatus(result) == PGRES_TUPLES_OK ||
                 PQresultStatus(result) == PGRES_COMMAND_OK)
                 m_driver.setChanges(std::atoll(PQcmdTuples(result)));
             PQclear(result);
         }
-        m_running = false;
     }
 
     PgDriver &m_driver;
@@ -401,6 +409,10 @@ PGconn *PgDriver::connection() {
         ++m_generation;
     }
     return m_conn;
+}
+
+PGconn *PgDriver::liveConnection() const {
+    return m_conn && !m_broken && PQstatus(m_conn) == CONNECTION_OK ? m_conn : nullptr;
 }
 
 QByteArray PgDriver::newStatementName() {

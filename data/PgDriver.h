@@ -46,6 +46,8 @@ public:
 
     // Used by the statements.
     PGconn *connection();
+    // The connection as it is, never made again: null when there is none or it broke.
+    PGconn *liveConnection() const;
     int generation() const { return m_generation; }
     QByteArray newStatementName();
     void setChanges(qint64 changes) { m_changes = changes; }

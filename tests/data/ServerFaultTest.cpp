@@ -21,6 +21,8 @@ private slots:
 
     void stoppedServerFailsPostAndNextCommandReconnects();
     void lostConnectionInsideBracketKeepsRecordPending();
+    void datasetGoesWhileServerIsAway();
+    void writesAfterReconnectKeepTheirValues();
     void statementTimeoutFailsOpenAndLeavesDatasetClosed();
     void wrongPasswordIsRefusedAndRightOneAskedOnce();
     void missingTablesAreNamed();
@@ -113,6 +115,62 @@ void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
     m_set->post();
     m_connection->commit();
     QCOMPARE(stored().first(), QStringLiteral("1|Kowalska Ewa|26"));
+}
+
+// A user who gives up after failed posts, or closes the program, while the server is still
+// away: the statements of the broken connection are dropped without a word to the server, and
+// the next dataset works once it is back.
+void ServerFaultTest::datasetGoesWhileServerIsAway() {
+    QVERIFY(openEmployees());
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 29);
+    m_set->post();
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 30);
+    QCOMPARE(m_server->stop(), QString());
+    for (int attempt = 0; attempt < 2; ++attempt)
+        QVERIFY(errorOf([this] { m_set->post(); }).startsWith(u"SQL Error: utracono połączenie"));
+    m_set->cancel();
+    m_set.reset();
+    QCOMPARE(m_server->restart(), QString());
+    QVERIFY(openEmployees());
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 31);
+    m_set->post();
+    QCOMPARE(stored().first(), QStringLiteral("1|Kowalski Jan|31"));
+}
+
+// The insert and the update were prepared on the connection that broke; prepared again on the
+// new one, they write the values of the post, not empty ones.
+void ServerFaultTest::writesAfterReconnectKeepTheirValues() {
+    QVERIFY(openEmployees());
+    m_set->append();
+    m_set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Adamczyk Ewa"));
+    m_set->post();
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 5);
+    m_set->post();
+    QCOMPARE(m_server->exec(QStringLiteral("kadrel"),
+                            {QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                            "pg_stat_activity WHERE application_name = "
+                                            "'kompendor'")}),
+             QString());
+    QTRY_COMPARE(m_server->rows(QStringLiteral("kadrel"),
+                                QStringLiteral("select count(*) from pg_stat_activity where "
+                                               "application_name = 'kompendor'")),
+                 QStringList{QStringLiteral("0")});
+    m_set->edit();
+    m_set->setFieldValue(QStringLiteral("URLOP"), 6);
+    // The first statement on the broken connection may learn of the break by failing.
+    if (!errorOf([this] { m_set->post(); }).isEmpty())
+        m_set->post();
+    m_set->append();
+    m_set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Bąk Zofia"));
+    m_set->setFieldValue(QStringLiteral("URLOP"), 7);
+    m_set->post();
+    QCOMPARE(stored(),
+             (QStringList{QStringLiteral("1|Kowalski Jan|26"), QStringLiteral("2|Nowak Anna|20"),
+                          QStringLiteral("3|Adamczyk Ewa|6"), QStringLiteral("4|Bąk Zofia|7")}));
 }
 
 void ServerFaultTest::statementTimeoutFailsOpenAndLeavesDatasetClosed() {
