@@ -3,37 +3,19 @@
 #include "app/SlateClassico.h"
 #include "app/Startup.h"
 #include "app/Tgl.h"
-#include "contractors/Tdodajkontr.h"
 #include "data/Connection.h"
 #include "data/Tdm.h"
-#include "documents/Tszukajdok.h"
-#include "forms/Tdodfirma.h"
-#include "personnel/Tdodakta.h"
-#include "personnel/Tdodzatr.h"
-#include "staff/Tdodbad.h"
-#include "staff/Tdodl4.h"
-#include "staff/Tdodprac.h"
-#include "staff/Tdodspoz.h"
-#include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "ui/LazyForm.h"
 #include "web/WebEngine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <memory>
 #include <optional>
-
-namespace {
-
-template <typename Form> std::unique_ptr<Form> create(Form *&instance, QWidget *parent) {
-    auto form = std::make_unique<Form>(parent);
-    instance = form.get();
-    return form;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     WebEngine::prepareProcess();
@@ -77,38 +59,21 @@ int main(int argc, char **argv) {
     if (!data.prepare())
         return 1;
 
-    // The forms live for the whole run and go in the reverse order of their making: the
-    // dialogs, the data module, then the main window. A top-level main window owns its
-    // task-bar button.
+    // The data module and the main window live for the whole run and go in the reverse order of
+    // their making; the record dialogs, made the first time a command uses them, go before the
+    // data module that they are bound to. A top-level main window owns its task-bar button.
     std::unique_ptr<Tgl> window;
     std::unique_ptr<Tdm> module;
-    std::unique_ptr<Tszukajdok> search;
-    std::unique_ptr<Tdodajkontr> contractor;
-    std::unique_ptr<Tdodl4> sickLeave;
-    std::unique_ptr<Tdodprac> employee;
-    std::unique_ptr<Tdodspoz> lateness;
-    std::unique_ptr<Tdodurlop> leave;
-    std::unique_ptr<Tdodbad> examination;
-    std::unique_ptr<Tdodakta> personnelFile;
-    std::unique_ptr<Tdodzatr> employment;
-    std::unique_ptr<Tdodfirma> firm;
+    const auto dialogsGo = qScopeGuard([] { LazyFormBase::destroyMade(); });
     const bool created = Command::run([&] {
-        window = create(gl, nullptr);
+        window = std::make_unique<Tgl>();
+        gl = window.get();
         module = std::make_unique<Tdm>();
         dm = module.get();
         if (server)
             dm->setStaffServer(*server);
         window->bindDataSources();
-        search = create(szukajdok, window.get());
-        contractor = create(dodajkontr, window.get());
-        sickLeave = create(dodl4, window.get());
-        employee = create(dodprac, window.get());
-        lateness = create(dodspoz, window.get());
-        leave = create(dodurlop, window.get());
-        examination = create(dodbad, window.get());
-        personnelFile = create(dodakta, window.get());
-        employment = create(dodzatr, window.get());
-        firm = create(dodfirma, window.get());
+        LazyFormBase::makeOnDemand(window.get());
     });
     if (!created)
         return 1;

@@ -8,16 +8,9 @@
 #include "app/Startup.h"
 #include "app/Tgl.h"
 #include "config.h"
-#include "contractors/Tdodajkontr.h"
 #include "data/Tdm.h"
-#include "documents/Tszukajdok.h"
-#include "personnel/Tdodakta.h"
-#include "personnel/Tdodzatr.h"
-#include "staff/Tdodl4.h"
-#include "staff/Tdodprac.h"
-#include "staff/Tdodspoz.h"
-#include "staff/Tdodurlop.h"
 #include "ui/Command.h"
+#include "ui/LazyForm.h"
 #include "web/BrowserView.h"
 #include "web/WebEngine.h"
 
@@ -26,6 +19,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -78,14 +72,8 @@ int runShell(QApplication &application, bool portal) {
     dm = module.get();
     window->bindDataSources();
     window->setFolders(QStringLiteral(STAGE_DIR), QStringLiteral(STAGE_DIR));
-    const auto search = std::make_unique<Tszukajdok>(window.get());
-    const auto contractor = std::make_unique<Tdodajkontr>(window.get());
-    const auto sickLeave = std::make_unique<Tdodl4>(window.get());
-    const auto employee = std::make_unique<Tdodprac>(window.get());
-    const auto lateness = std::make_unique<Tdodspoz>(window.get());
-    const auto leave = std::make_unique<Tdodurlop>(window.get());
-    const auto personnelFile = std::make_unique<Tdodakta>(window.get());
-    const auto employment = std::make_unique<Tdodzatr>(window.get());
+    const auto dialogsGo = qScopeGuard([] { LazyFormBase::destroyMade(); });
+    LazyFormBase::makeOnDemand(window.get());
     window->showMaximized();
     if (portal && window->crm->hasBrowser()) {
         QTimer poll;

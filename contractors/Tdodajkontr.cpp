@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tdodajkontr *dodajkontr = nullptr;
+LazyForm<Tdodajkontr> dodajkontr;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbEdit;
@@ -45,4 +46,4 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-extern Tdodajkontr *dodajkontr;
+extern LazyForm<Tdodajkontr> dodajkontr;

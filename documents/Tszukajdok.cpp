@@ -19,7 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
-Tszukajdok *szukajdok = nullptr;
+LazyForm<Tszukajdok> szukajdok;
 
 namespace {
 

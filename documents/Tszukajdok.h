@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/ContentSearch.h"
+#include "ui/LazyForm.h"
 
 #include <QDialog>
 
@@ -60,4 +61,4 @@ private:
     std::vector<ContentSearch::Result> m_results;
 };
 
-extern Tszukajdok *szukajdok;
+extern LazyForm<Tszukajdok> szukajdok;

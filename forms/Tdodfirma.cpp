@@ -12,7 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-Tdodfirma *dodfirma = nullptr;
+LazyForm<Tdodfirma> dodfirma;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DataSource;
@@ -39,4 +40,4 @@ public:
     void btnAnulujClick() override;
 };
 
-extern Tdodfirma *dodfirma;
+extern LazyForm<Tdodfirma> dodfirma;

@@ -21,7 +21,7 @@
 
 #include <utility>
 
-Tdodakta *dodakta = nullptr;
+LazyForm<Tdodakta> dodakta;
 
 namespace {
 

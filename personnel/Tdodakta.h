@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 #include <QHash>
@@ -72,4 +73,4 @@ private:
     QHash<QString, DbEdit *> m_edits;
 };
 
-extern Tdodakta *dodakta;
+extern LazyForm<Tdodakta> dodakta;

@@ -10,7 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-Tdodzatr *dodzatr = nullptr;
+LazyForm<Tdodzatr> dodzatr;
 
 Tdodzatr::Tdodzatr(QWidget *parent)
     : RecordDialog(QStringLiteral("dodzatr"), QStringLiteral("Zatrudnienie"), QSize(495, 263),

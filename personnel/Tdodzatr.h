@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbDatePicker;
@@ -23,4 +24,4 @@ public:
     void btnAnulujClick() override;
 };
 
-extern Tdodzatr *dodzatr;
+extern LazyForm<Tdodzatr> dodzatr;

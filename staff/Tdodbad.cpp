@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-Tdodbad *dodbad = nullptr;
+LazyForm<Tdodbad> dodbad;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Deadlines.h"
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbDatePicker;
@@ -48,4 +49,4 @@ private:
     QDate m_proposed;
 };
 
-extern Tdodbad *dodbad;
+extern LazyForm<Tdodbad> dodbad;

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-Tdodl4 *dodl4 = nullptr;
+LazyForm<Tdodl4> dodl4;
 
 Tdodl4::Tdodl4(QWidget *parent)
     : RecordDialog(QStringLiteral("dodl4"), QStringLiteral("Zwolnienia L4"), QSize(512, 271), false,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbDatePicker;
@@ -34,4 +35,4 @@ private:
     bool m_used = false;
 };
 
-extern Tdodl4 *dodl4;
+extern LazyForm<Tdodl4> dodl4;

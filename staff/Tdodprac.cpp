@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tdodprac *dodprac = nullptr;
+LazyForm<Tdodprac> dodprac;
 
 Tdodprac::Tdodprac(QWidget *parent)
     : RecordDialog(QStringLiteral("dodprac"), QStringLiteral("dodprac"), QSize(467, 402), false,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbChoiceBox;
@@ -34,4 +35,4 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-extern Tdodprac *dodprac;
+extern LazyForm<Tdodprac> dodprac;

@@ -10,7 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-Tdodspoz *dodspoz = nullptr;
+LazyForm<Tdodspoz> dodspoz;
 
 Tdodspoz::Tdodspoz(QWidget *parent)
     : RecordDialog(QStringLiteral("dodspoz"), QStringLiteral("Spóźnienia"), QSize(468, 289), false,

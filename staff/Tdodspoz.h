@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbDatePicker;
@@ -30,4 +31,4 @@ private:
     bool m_used = false;
 };
 
-extern Tdodspoz *dodspoz;
+extern LazyForm<Tdodspoz> dodspoz;

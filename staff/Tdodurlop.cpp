@@ -10,7 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-Tdodurlop *dodurlop = nullptr;
+LazyForm<Tdodurlop> dodurlop;
 
 Tdodurlop::Tdodurlop(QWidget *parent)
     : RecordDialog(QStringLiteral("dodurlop"), QStringLiteral("Urlopy"), QSize(499, 288), true,

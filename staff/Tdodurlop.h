@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LazyForm.h"
 #include "ui/RecordDialog.h"
 
 class DbDatePicker;
@@ -32,4 +33,4 @@ private:
     bool m_used = false;
 };
 
-extern Tdodurlop *dodurlop;
+extern LazyForm<Tdodurlop> dodurlop;

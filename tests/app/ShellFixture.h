@@ -6,6 +6,7 @@
 #include "tests/common/ModalWatch.h"
 #include "tests/common/RawSql.h"
 #include "ui/Command.h"
+#include "ui/LazyForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +111,7 @@ private:
 };
 
 // The main window and the data module over a program and a working folder, made and bound
-// in start-up's order; show() runs the show sequence.
+// in start-up's order, the record dialogs made on first use; show() runs the show sequence.
 class Shell {
 public:
     Shell(const QString &programFolder, const QString &workingFolder)
@@ -118,9 +119,11 @@ public:
         , m_module(std::make_unique<Tdm>()) {
         dm = m_module.get();
         m_window->bindDataSources();
+        LazyFormBase::makeOnDemand(m_window.get());
         m_window->setFolders(programFolder, workingFolder);
     }
     ~Shell() {
+        LazyFormBase::destroyMade();
         m_module.reset();
         dm = nullptr;
         m_window.reset();

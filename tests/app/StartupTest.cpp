@@ -3,13 +3,16 @@
 #include "app/SlateClassico.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "forms/Tdodfirma.h"
 #include "ui/DbGrid.h"
 #include "ui/LazyPage.h"
+#include "ui/RecordDialog.h"
 #include "ui/Ribbon.h"
 #include "web/BrowserView.h"
 #include "web/WebAddresses.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -29,6 +32,7 @@ private slots:
     void runsOnce();
     void pageMadeWhenFirstShown_data();
     void pageMadeWhenFirstShown();
+    void dialogMadeWhenFirstUsed();
     void look_data();
     void look();
 };
@@ -319,6 +323,28 @@ void StartupTest::pageMadeWhenFirstShown() {
         QVERIFY(rows > 0);
         QCOMPARE(shown->model()->rowCount(), rows);
     }
+}
+
+// No record dialog is made at start; the first command that needs one makes it in the main
+// window, bound to the datasets that the start opened.
+void StartupTest::dialogMadeWhenFirstUsed() {
+    shell::Folders folders;
+    shell::Shell shell(folders.program(), folders.working());
+    QCOMPARE(shell.show().size(), 0);
+    Tgl *window = shell.window();
+    QVERIFY(window->findChildren<RecordDialog *>().isEmpty());
+
+    QWidget *shown = nullptr;
+    ModalWatch::instance().expect(ModalWatch::Kind::Dialog, [&shown](QWidget *modal) {
+        shown = modal;
+        dodfirma->btnAnuluj->click();
+    });
+    QVERIFY(Command::run([window] { window->AdvToolBarButton40Click(); }));
+    QVERIFY(shown);
+    QCOMPARE(shown, dodfirma.get());
+    QCOMPARE(shown->parentWidget(), window);
+    QCOMPARE(window->findChildren<RecordDialog *>(), QList<RecordDialog *>{dodfirma});
+    QCOMPARE(dm->Zkompd->transactionCount(), 0);
 }
 
 void StartupTest::look_data() {
