@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
             qt6-webengine-dev libgl-dev libsqlite3-dev libbenchmark-dev xdg-utils fonts-dejavu-core \
             util-linux dpkg-dev file desktop-file-utils appstream qt6-translations-l10n \
-            postgresql libpq-dev libical-dev
+            postgresql libpq-dev libical-dev xvfb xauth openbox x11-utils
 
 .PHONY: all deps configure build run test bench package format clean
 
