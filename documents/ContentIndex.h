@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -37,10 +39,32 @@ void build(sqlite3 *db, const QString &sourceRoot);
 // when a document was added, removed or renamed since.
 State state(sqlite3 *db);
 
-// The documents whose folded name or text holds a word beginning with each of `words` (all of
-// them), best first, at most `limit`; a match in the name weighs far more than one in the text.
-// Throws DbError.
-std::vector<Hit> search(sqlite3 *db, const QStringList &words, int limit);
+class Statement;
+
+// One base's index as a search reads it at every key press: the query prepared once, and the
+// length of each indexed document held here, so that ranking the finds reads nothing from the
+// file beyond the index itself. Made when the search looks at the bases, for one open file.
+class Reader {
+public:
+    // Throws DbError.
+    explicit Reader(sqlite3 *db);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    sqlite3 *file() const { return m_db; }
+
+    // The documents whose folded name or text holds a word beginning with each of `words` (all
+    // of them), best first by bm25 as FTS5 computes it, a match in the name weighing 50 times one
+    // in the text, at most `limit`; ties in the order of the documents' `id`. Throws DbError.
+    std::vector<Hit> search(const QStringList &words, int limit);
+
+private:
+    sqlite3 *m_db;
+    std::unique_ptr<Statement> m_query;
+    // Each document's `id` and its number of words in the index, in `id` order.
+    std::vector<std::pair<qint64, int>> m_lengths;
+};
 
 // The same without an index: the documents whose folded name holds a word beginning with each
 // of `words`, in name order.
