@@ -362,8 +362,8 @@ std::vector<Hit> Reader::search(const QStringList &words, int limit) {
     query.bind(2, &m_lengths, lengthsType);
     query.bind(3, qint64(limit));
     while (query.step())
-        hits.push_back({query.integer(0), query.text(1), query.text(2),
-                        snippet(query.text(3), words), query.real(4)});
+        hits.push_back({query.integer(0), query.text(1), query.text(2), QString(), query.text(3),
+                        query.real(4)});
     query.reset();
     return hits;
 }
@@ -377,7 +377,7 @@ std::vector<Hit> searchNames(sqlite3 *db, const QStringList &words, int limit) {
     while (int(hits.size()) < limit && query.step()) {
         const QString nazwa = query.text(1);
         if (matchesAll(nazwa, words))
-            hits.push_back({query.integer(0), nazwa, query.text(2), QString(), 0});
+            hits.push_back({query.integer(0), nazwa, query.text(2), QString(), QString(), 0});
     }
     return hits;
 }

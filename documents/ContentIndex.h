@@ -23,8 +23,10 @@ struct Hit {
     QString nazwa;
     QString patch;
     // A few words of the text around the first match, the matched words in <b>, escaped for
-    // rich text; empty when only the name matched.
+    // rich text; empty when only the name matched, or until worked out from `text`.
     QString snippet;
+    // The document's text as written; empty for a base searched by its names alone.
+    QString text;
     // bm25: the smaller, the better.
     double score = 0;
 };
@@ -56,7 +58,8 @@ public:
 
     // The documents whose folded name or text holds a word beginning with each of `words` (all
     // of them), best first by bm25 as FTS5 computes it, a match in the name weighing 50 times one
-    // in the text, at most `limit`; ties in the order of the documents' `id`. Throws DbError.
+    // in the text, at most `limit`; ties in the order of the documents' `id`. The hits carry
+    // their texts, not yet their snippets. Throws DbError.
     std::vector<Hit> search(const QStringList &words, int limit);
 
 private:

@@ -44,7 +44,8 @@ QString ContentSearch::notice() const {
         .arg(titles.join(QStringLiteral(", ")));
 }
 
-std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int limit) {
+std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int limit,
+                                                       Snippets snippets) {
     const QStringList words = searchWords(text);
     struct Ranked {
         bool inName;
@@ -72,7 +73,10 @@ std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int 
         return a.result.hit.score < b.result.hit.score;
     });
     std::vector<Result> results;
-    for (size_t i = 0; i < ranked.size() && int(i) < limit; ++i)
-        results.push_back(ranked[i].result);
+    for (size_t i = 0; i < ranked.size() && int(i) < limit; ++i) {
+        results.push_back(std::move(ranked[i].result));
+        if (snippets == Snippets::Now)
+            results.back().hit.snippet = ContentIndex::snippet(results.back().hit.text, words);
+    }
     return results;
 }

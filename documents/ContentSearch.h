@@ -35,9 +35,14 @@ public:
     // One line naming the bases searched by names alone; empty when every base has its index.
     QString notice() const;
 
+    // Whether `find` works out the snippets of its results, or leaves that to a list that
+    // shows a few of them at a time (`ContentIndex::snippet` of the hit's text and the search
+    // words).
+    enum class Snippets { Now, Later };
+
     // The documents that hold every word of `text`, at most `limit`: those whose name holds
     // them all first, then the rest, each group best first. Throws DbError.
-    std::vector<Result> find(const QString &text, int limit);
+    std::vector<Result> find(const QString &text, int limit, Snippets snippets = Snippets::Now);
 
 private:
     std::vector<Base> m_bases;

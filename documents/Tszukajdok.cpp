@@ -1,8 +1,11 @@
 #include "documents/Tszukajdok.h"
 
+#include "documents/ContentIndex.h"
+#include "documents/PolishFold.h"
 #include "ui/Command.h"
 #include "ui/Fonts.h"
 
+#include <QAbstractListModel>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,18 +18,69 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
 Tszukajdok *szukajdok = nullptr;
+
+// The finds as the list shows them: each document's name, and the words around the match
+// worked out only when the list first asks for them, for the few rows it paints.
+class SearchResultModel : public QAbstractListModel {
+public:
+    static constexpr int snippetRole = Qt::UserRole + 1;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<ContentSearch::Result> &results() const { return m_results; }
+
+    void setResults(std::vector<ContentSearch::Result> results, QStringList words) {
+        beginResetModel();
+        m_results = std::move(results);
+        m_words = std::move(words);
+        m_snippetMade.assign(m_results.size(), false);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_results.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount())
+            return QVariant();
+        const auto row = size_t(index.row());
+        ContentIndex::Hit &hit = m_results[row].hit;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return hit.nazwa;
+        case snippetRole:
+            if (!m_snippetMade[row]) {
+                hit.snippet = ContentIndex::snippet(hit.text, m_words);
+                m_snippetMade[row] = true;
+            }
+            return hit.snippet;
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    mutable std::vector<ContentSearch::Result> m_results;
+    mutable std::vector<bool> m_snippetMade;
+    QStringList m_words;
+};
 
 namespace {
 
 constexpr int listedResults = 50;
 const QSize plainSize(536, 185);
 const QSize listSize(536, 470);
-constexpr int snippetRole = Qt::UserRole + 1;
+constexpr int snippetRole = SearchResultModel::snippetRole;
 
 // Draws an item's rich text: the document's name, and below it the words around the match.
 class ResultDelegate : public QStyledItemDelegate {
@@ -83,7 +137,7 @@ private:
 
 Tszukajdok::Tszukajdok(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_model(new QStandardItemModel(this)) {
+    , m_model(new SearchResultModel(this)) {
     setObjectName(QStringLiteral("szukajdok"));
     setWindowTitle(QStringLiteral("Wyszukiwarka dokumentów"));
     setFixedSize(plainSize);
@@ -173,9 +227,13 @@ bool Tszukajdok::searchesContent() const {
     return CheckBox1->isChecked();
 }
 
+const std::vector<ContentSearch::Result> &Tszukajdok::results() const {
+    return m_model->results();
+}
+
 void Tszukajdok::openResult(int row) {
-    if (row >= 0 && row < int(m_results.size()) && m_open)
-        m_open(m_results[size_t(row)]);
+    if (row >= 0 && row < m_model->rowCount() && m_open)
+        m_open(results()[size_t(row)]);
 }
 
 void Tszukajdok::showList(bool on) {
@@ -209,17 +267,11 @@ void Tszukajdok::checkIndexes() {
 }
 
 void Tszukajdok::refresh() {
-    m_results.clear();
+    std::vector<ContentSearch::Result> results;
     if (m_search && searchesContent())
-        m_results = m_search->find(Edit1->text(), listedResults);
-    m_model->clear();
-    for (const ContentSearch::Result &result : m_results) {
-        auto *item = new QStandardItem(result.hit.nazwa);
-        item->setData(result.hit.snippet, snippetRole);
-        item->setEditable(false);
-        m_model->appendRow(item);
-    }
-    if (!m_results.empty())
+        results = m_search->find(Edit1->text(), listedResults, ContentSearch::Snippets::Later);
+    m_model->setResults(std::move(results), searchWords(Edit1->text()));
+    if (m_model->rowCount() > 0)
         ListBox1->setCurrentIndex(m_model->index(0, 0));
 }
 
