@@ -117,7 +117,7 @@ QString oneLine(QStringView text) {
         else if (!line.endsWith(u' '))
             line += u' ';
     }
-    return line.toHtmlEscaped();
+    return line;
 }
 
 // Each word as a quoted prefix: quotes, stars, minus signs, colons, parentheses and NEAR then
@@ -392,38 +392,56 @@ bool matchesAll(const QString &text, const QStringList &words) {
     });
 }
 
-QString snippet(const QString &text, const QStringList &words) {
+Snippet snippetLine(const QString &text, const QStringList &words) {
+    const QString folded = polishFold(text);
     const std::vector<Span> spans = wordSpans(text);
     const auto matches = [&](const Span &span) {
-        return beginsWithAny(
-            polishFold(QStringView(text).sliced(span.start, span.end - span.start)), words);
+        return beginsWithAny(QStringView(folded).sliced(span.start, span.end - span.start), words);
     };
+    Snippet snippet;
     const auto first = std::find_if(spans.begin(), spans.end(), matches);
     if (first == spans.end())
-        return QString();
+        return snippet;
     const auto from = first - std::min<std::ptrdiff_t>(wordsBefore, first - spans.begin());
     const auto to = first + std::min<std::ptrdiff_t>(wordsAfter, spans.end() - first - 1);
     // Marks before the first word and after the last belong to the line; a cut shows as "…".
     const qsizetype begin = from == spans.begin() ? 0 : from->start;
     const qsizetype end = to + 1 == spans.end() ? text.size() : to->end;
-    QString line;
+    QString &line = snippet.line;
     qsizetype at = begin;
     for (auto span = from; span <= to; ++span) {
         line += oneLine(QStringView(text).sliced(at, span->start - at));
-        const QString word = QStringView(text)
-                                 .sliced(span->start, span->end - span->start)
-                                 .toString()
-                                 .toHtmlEscaped();
-        line += matches(*span) ? QStringLiteral("<b>") + word + QStringLiteral("</b>") : word;
+        if (matches(*span))
+            snippet.marked.emplace_back(line.size(), span->end - span->start);
+        line += QStringView(text).sliced(span->start, span->end - span->start);
         at = span->end;
     }
     line += oneLine(QStringView(text).sliced(at, end - at));
+    // Trimming takes only the blanks before the first word and after the last.
+    qsizetype leading = 0;
+    while (leading < line.size() && line[leading].isSpace())
+        ++leading;
     line = line.trimmed();
+    const qsizetype shift = (begin > 0 ? 2 : 0) - leading;
+    for (auto &mark : snippet.marked)
+        mark.first += shift;
     if (begin > 0)
         line.prepend(QStringLiteral("… "));
     if (end < text.size())
         line += QStringLiteral(" …");
-    return line;
+    return snippet;
+}
+
+QString snippet(const QString &text, const QStringList &words) {
+    const Snippet snippet = snippetLine(text, words);
+    QString html;
+    qsizetype at = 0;
+    for (const auto &[start, length] : snippet.marked) {
+        html += snippet.line.mid(at, start - at).toHtmlEscaped() + QStringLiteral("<b>") +
+                snippet.line.mid(start, length).toHtmlEscaped() + QStringLiteral("</b>");
+        at = start + length;
+    }
+    return html + snippet.line.mid(at).toHtmlEscaped();
 }
 
 QString readableText(const QString &source) {

@@ -76,8 +76,18 @@ std::vector<Hit> searchNames(sqlite3 *db, const QStringList &words, int limit);
 // Whether every one of `words` begins some word of `text` after folding.
 bool matchesAll(const QString &text, const QStringList &words);
 
-// A few words of `text` around its first word that begins with one of `words`, every such
-// word in <b>; empty when none does.
+// A result line: a few words of a document's text around its first word that begins with one
+// of the search words, the line ends and runs of blanks as one space, a cut shown as "…";
+// `marked` holds the start and length of every such word in it.
+struct Snippet {
+    QString line;
+    std::vector<std::pair<qsizetype, qsizetype>> marked;
+};
+
+// The result line of `text` for `words`; empty when no word of the text begins with one.
+Snippet snippetLine(const QString &text, const QStringList &words);
+
+// The same line as rich text: escaped, every marked word in <b>.
 QString snippet(const QString &text, const QStringList &words);
 
 // A document source's text as its reader sees it: the line marks of the source (headings,

@@ -6,7 +6,6 @@
 #include "ui/Fonts.h"
 
 #include <QAbstractListModel>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -19,7 +18,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <optional>
 
 Tszukajdok *szukajdok = nullptr;
 
@@ -27,8 +29,6 @@ Tszukajdok *szukajdok = nullptr;
 // worked out only when the list first asks for them, for the few rows it paints.
 class SearchResultModel : public QAbstractListModel {
 public:
-    static constexpr int snippetRole = Qt::UserRole + 1;
-
     using QAbstractListModel::QAbstractListModel;
 
     const std::vector<ContentSearch::Result> &results() const { return m_results; }
@@ -37,8 +37,15 @@ public:
         beginResetModel();
         m_results = std::move(results);
         m_words = std::move(words);
-        m_snippetMade.assign(m_results.size(), false);
+        m_snippets.assign(m_results.size(), std::nullopt);
         endResetModel();
+    }
+
+    const ContentIndex::Snippet &snippet(int row) const {
+        std::optional<ContentIndex::Snippet> &snippet = m_snippets[size_t(row)];
+        if (!snippet)
+            snippet = ContentIndex::snippetLine(m_results[size_t(row)].hit.text, m_words);
+        return *snippet;
     }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override {
@@ -50,28 +57,15 @@ public:
     }
 
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount())
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return QVariant();
-        const auto row = size_t(index.row());
-        ContentIndex::Hit &hit = m_results[row].hit;
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return hit.nazwa;
-        case snippetRole:
-            if (!m_snippetMade[row]) {
-                hit.snippet = ContentIndex::snippet(hit.text, m_words);
-                m_snippetMade[row] = true;
-            }
-            return hit.snippet;
-        default:
-            return QVariant();
-        }
+        return m_results[size_t(index.row())].hit.nazwa;
     }
 
 private:
-    mutable std::vector<ContentSearch::Result> m_results;
-    mutable std::vector<bool> m_snippetMade;
+    std::vector<ContentSearch::Result> m_results;
+    mutable std::vector<std::optional<ContentIndex::Snippet>> m_snippets;
     QStringList m_words;
 };
 
@@ -80,9 +74,11 @@ namespace {
 constexpr int listedResults = 50;
 const QSize plainSize(536, 185);
 const QSize listSize(536, 470);
-constexpr int snippetRole = SearchResultModel::snippetRole;
+// Space around an item's two lines.
+constexpr int itemMargin = 4;
 
-// Draws an item's rich text: the document's name, and below it the words around the match.
+// Draws an item in two lines: the document's name, and below it the words around the match,
+// the matched words in bold.
 class ResultDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -96,40 +92,42 @@ public:
         QStyle *style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 
-        QTextDocument text;
-        layOut(text, option, index);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = option.palette;
-        if (option.state & QStyle::State_Selected)
-            context.palette.setColor(QPalette::Text,
-                                     option.palette.color(QPalette::HighlightedText));
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect lines = option.rect.adjusted(itemMargin, itemMargin, -itemMargin, -itemMargin);
         painter->save();
-        painter->translate(option.rect.topLeft());
-        painter->setClipRect(option.rect.translated(-option.rect.topLeft()));
-        text.documentLayout()->draw(painter, context);
+        painter->setClipRect(option.rect);
+        painter->setFont(option.font);
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(lines, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+
+        const ContentIndex::Snippet &snippet =
+            static_cast<const SearchResultModel *>(index.model())->snippet(index.row());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        QList<QTextLayout::FormatRange> marked;
+        for (const auto &[start, length] : snippet.marked)
+            marked.append({int(start), int(length), bold});
+        QTextLayout layout(snippet.line, option.font);
+        QTextOption oneLine;
+        oneLine.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(oneLine);
+        layout.setFormats(marked);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(lines.width());
+        layout.endLayout();
+        // The words around the match are grey, and in the highlight's own text colour on the
+        // selected item, where grey would hardly show.
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : QColor(Qt::gray));
+        layout.draw(painter,
+                    QPointF(lines.left(), lines.top() + QFontMetrics(option.font).lineSpacing()));
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QTextDocument text;
-        layOut(text, option, index);
-        return {option.rect.width(), int(text.size().height())};
-    }
-
-private:
-    // The words around the match are grey, and in the highlight's own text colour on the
-    // selected item, where grey would hardly show.
-    static void layOut(QTextDocument &text, const QStyleOptionViewItem &option,
-                       const QModelIndex &index) {
-        text.setDefaultFont(option.font);
-        const QColor snippetColor = option.state & QStyle::State_Selected
-                                        ? option.palette.color(QPalette::HighlightedText)
-                                        : QColor(Qt::gray);
-        const QString snippet = index.data(snippetRole).toString();
-        text.setHtml(
-            index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
-            QStringLiteral("<br><span style=\"color:%1\">%2</span>")
-                .arg(snippetColor.name(), snippet.isEmpty() ? QStringLiteral("&nbsp;") : snippet));
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
+        return {option.rect.width(), 2 * QFontMetrics(option.font).lineSpacing() + 2 * itemMargin};
     }
 };
 
