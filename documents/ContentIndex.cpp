@@ -87,24 +87,34 @@ struct Span {
     qsizetype end;
 };
 
-std::vector<Span> wordSpans(const QString &text) {
+// The next word of `text` at or after `from`: a run of letters and digits; empty at the end.
+Span nextWord(QStringView text, qsizetype from) {
+    while (from < text.size() && !text[from].isLetterOrNumber())
+        ++from;
+    qsizetype end = from;
+    while (end < text.size() && text[end].isLetterOrNumber())
+        ++end;
+    return {from, end};
+}
+
+std::vector<Span> wordSpans(QStringView text) {
     std::vector<Span> spans;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool inWord = i < text.size() && text[i].isLetterOrNumber();
-        if (inWord && start < 0) {
-            start = i;
-        } else if (!inWord && start >= 0) {
-            spans.push_back({start, i});
-            start = -1;
-        }
-    }
+    for (Span span = nextWord(text, 0); span.start < span.end; span = nextWord(text, span.end))
+        spans.push_back(span);
     return spans;
 }
 
-bool beginsWithAny(QStringView folded, const QStringList &words) {
-    return std::any_of(words.begin(), words.end(),
-                       [folded](const QString &word) { return folded.startsWith(word); });
+// Whether `word` begins with one of the folded `prefixes` once folded itself.
+bool beginsWithAny(QStringView word, const QStringList &prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(), [word](const QString &prefix) {
+        if (prefix.size() > word.size())
+            return false;
+        for (qsizetype i = 0; i < prefix.size(); ++i) {
+            if (polishFold(word[i]) != prefix[i])
+                return false;
+        }
+        return true;
+    });
 }
 
 // Line ends and runs of blanks read as one space in a result line.
@@ -393,15 +403,24 @@ bool matchesAll(const QString &text, const QStringList &words) {
 }
 
 Snippet snippetLine(const QString &text, const QStringList &words) {
-    const QString folded = polishFold(text);
-    const std::vector<Span> spans = wordSpans(text);
     const auto matches = [&](const Span &span) {
-        return beginsWithAny(QStringView(folded).sliced(span.start, span.end - span.start), words);
+        return beginsWithAny(QStringView(text).sliced(span.start, span.end - span.start), words);
     };
+    // The words up to the first match and those shown after it, and one more if there is one,
+    // which tells that the line is cut there.
+    std::vector<Span> spans;
+    std::ptrdiff_t matched = -1;
+    for (Span span = nextWord(text, 0); span.start < span.end; span = nextWord(text, span.end)) {
+        spans.push_back(span);
+        if (matched < 0 && matches(span))
+            matched = std::ptrdiff_t(spans.size()) - 1;
+        if (matched >= 0 && std::ptrdiff_t(spans.size()) > matched + wordsAfter + 1)
+            break;
+    }
     Snippet snippet;
-    const auto first = std::find_if(spans.begin(), spans.end(), matches);
-    if (first == spans.end())
+    if (matched < 0)
         return snippet;
+    const auto first = spans.begin() + matched;
     const auto from = first - std::min<std::ptrdiff_t>(wordsBefore, first - spans.begin());
     const auto to = first + std::min<std::ptrdiff_t>(wordsAfter, spans.end() - first - 1);
     // Marks before the first word and after the last belong to the line; a cut shows as "…".
