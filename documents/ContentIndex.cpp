@@ -350,7 +350,9 @@ Reader::Reader(sqlite3 *db)
             tokens += varint(at, end);
         m_lengths.emplace_back(sizes.integer(0), int(tokens));
     }
-    // The texts are read for the best rows only, once the index has ranked them.
+    // The texts are read for the best rows only, once the index has ranked them. Ordered by
+    // the score, not by FTS5's rank, SQLite keeps only the best `limit` rows as it goes where
+    // FTS5 would sort every find first; the weights are those of the index's own rank.
     const QByteArray sql =
         QByteArray("SELECT z.id, z.nazwa, z.patch, z.tekst, h.score FROM (SELECT rowid, ") +
         rankFunction +
