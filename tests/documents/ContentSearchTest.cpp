@@ -55,6 +55,7 @@ private slots:
     void find_data();
     void find();
     void snippetMarksTheWords();
+    void snippetMarksOnlyWordsBeginningSo();
     void rankIsBm25_data();
     void rankIsBm25();
     void readableText_data();
@@ -166,6 +167,12 @@ void ContentSearchTest::snippetMarksTheWords() {
                             "nieobecności …"));
     QCOMPARE(ContentIndex::snippet(QStringLiteral("Umowa <b> & Łódź"), {QStringLiteral("lodz")}),
              QStringLiteral("Umowa &lt;b&gt; &amp; <b>Łódź</b>"));
+}
+
+void ContentSearchTest::snippetMarksOnlyWordsBeginningSo() {
+    QCOMPARE(
+        ContentIndex::snippet(QStringLiteral("Kodź w Łodzi, lodzia"), {QStringLiteral("lodz")}),
+        QStringLiteral("Kodź w <b>Łodzi</b>, <b>lodzia</b>"));
 }
 
 void ContentSearchTest::rankIsBm25_data() {
