@@ -34,7 +34,7 @@ constexpr int kWordsPerText = 150;
 const std::vector<std::string> kVocabulary = {
     "pracownik",    "pracodawca",     "świadectwo",  "pracy",          "urlop",
     "wypoczynkowy", "zlecenie",       "umowa",       "łódź",           "wynagrodzenie",
-    "nadgodziny",   "szkolenie",      "okresowe",    "wstępne",        "instruktaż",
+    "dyżur",        "szkolenie",      "okresowe",    "wstępne",        "instruktaż",
     "stanowiskowy", "bezpieczeństwo", "higiena",     "ryzyko",         "zawodowe",
     "ocena",        "kontrola",       "inspektor",   "protokół",       "wypadek",
     "przy",         "pracy",          "choroba",     "zwolnienie",     "lekarskie",

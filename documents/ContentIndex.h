@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -21,8 +23,10 @@ struct Hit {
     QString nazwa;
     QString patch;
     // A few words of the text around the first match, the matched words in <b>, escaped for
-    // rich text; empty when only the name matched.
+    // rich text; empty when only the name matched, or until worked out from `text`.
     QString snippet;
+    // The document's text as written; empty for a base searched by its names alone.
+    QString text;
     // bm25: the smaller, the better.
     double score = 0;
 };
@@ -37,10 +41,33 @@ void build(sqlite3 *db, const QString &sourceRoot);
 // when a document was added, removed or renamed since.
 State state(sqlite3 *db);
 
-// The documents whose folded name or text holds a word beginning with each of `words` (all of
-// them), best first, at most `limit`; a match in the name weighs far more than one in the text.
-// Throws DbError.
-std::vector<Hit> search(sqlite3 *db, const QStringList &words, int limit);
+class Statement;
+
+// One base's index as a search reads it at every key press: the query prepared once, and the
+// length of each indexed document held here, so that ranking the finds reads nothing from the
+// file beyond the index itself. Made when the search looks at the bases, for one open file.
+class Reader {
+public:
+    // Throws DbError.
+    explicit Reader(sqlite3 *db);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    sqlite3 *file() const { return m_db; }
+
+    // The documents whose folded name or text holds a word beginning with each of `words` (all
+    // of them), best first by bm25 as FTS5 computes it, a match in the name weighing 50 times one
+    // in the text, at most `limit`; ties in the order of the documents' `id`. The hits carry
+    // their texts, not yet their snippets. Throws DbError.
+    std::vector<Hit> search(const QStringList &words, int limit);
+
+private:
+    sqlite3 *m_db;
+    std::unique_ptr<Statement> m_query;
+    // Each document's `id` and its number of words in the index, in `id` order.
+    std::vector<std::pair<qint64, int>> m_lengths;
+};
 
 // The same without an index: the documents whose folded name holds a word beginning with each
 // of `words`, in name order.
@@ -49,8 +76,18 @@ std::vector<Hit> searchNames(sqlite3 *db, const QStringList &words, int limit);
 // Whether every one of `words` begins some word of `text` after folding.
 bool matchesAll(const QString &text, const QStringList &words);
 
-// A few words of `text` around its first word that begins with one of `words`, every such
-// word in <b>; empty when none does.
+// A result line: a few words of a document's text around its first word that begins with one
+// of the search words, the line ends and runs of blanks as one space, a cut shown as "…";
+// `marked` holds the start and length of every such word in it.
+struct Snippet {
+    QString line;
+    std::vector<std::pair<qsizetype, qsizetype>> marked;
+};
+
+// The result line of `text` for `words`; empty when no word of the text begins with one.
+Snippet snippetLine(const QString &text, const QStringList &words);
+
+// The same line as rich text: escaped, every marked word in <b>.
 QString snippet(const QString &text, const QStringList &words);
 
 // A document source's text as its reader sees it: the line marks of the source (headings,

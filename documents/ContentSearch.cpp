@@ -19,13 +19,16 @@ sqlite3 *fileOf(const Connection *connection) {
 
 ContentSearch::ContentSearch(std::vector<Base> bases)
     : m_bases(std::move(bases))
-    , m_indexed(m_bases.size(), false) {}
+    , m_indexed(m_bases.size(), false)
+    , m_readers(m_bases.size()) {}
 
 void ContentSearch::checkIndexes() {
     for (size_t i = 0; i < m_bases.size(); ++i) {
-        const Connection *connection = m_bases[i].connection;
-        m_indexed[i] = fileOf(connection) &&
-                       ContentIndex::state(fileOf(connection)) == ContentIndex::State::Ready;
+        sqlite3 *file = fileOf(m_bases[i].connection);
+        m_readers[i].reset();
+        m_indexed[i] = file && ContentIndex::state(file) == ContentIndex::State::Ready;
+        if (m_indexed[i])
+            m_readers[i] = std::make_unique<ContentIndex::Reader>(file);
     }
 }
 
@@ -41,7 +44,8 @@ QString ContentSearch::notice() const {
         .arg(titles.join(QStringLiteral(", ")));
 }
 
-std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int limit) const {
+std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int limit,
+                                                       Snippets snippets) {
     const QStringList words = searchWords(text);
     struct Ranked {
         bool inName;
@@ -53,8 +57,11 @@ std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int 
         sqlite3 *file = fileOf(connection);
         if (!file)
             continue;
+        // The base's file was opened again since the indexes were looked at.
+        if (m_indexed[i] && (!m_readers[i] || m_readers[i]->file() != file))
+            m_readers[i] = std::make_unique<ContentIndex::Reader>(file);
         const std::vector<ContentIndex::Hit> hits =
-            m_indexed[i] ? ContentIndex::search(file, words, limit)
+            m_indexed[i] ? m_readers[i]->search(words, limit)
                          : ContentIndex::searchNames(file, words, limit);
         for (const ContentIndex::Hit &hit : hits)
             ranked.push_back(
@@ -66,7 +73,10 @@ std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int 
         return a.result.hit.score < b.result.hit.score;
     });
     std::vector<Result> results;
-    for (size_t i = 0; i < ranked.size() && int(i) < limit; ++i)
-        results.push_back(ranked[i].result);
+    for (size_t i = 0; i < ranked.size() && int(i) < limit; ++i) {
+        results.push_back(std::move(ranked[i].result));
+        if (snippets == Snippets::Now)
+            results.back().hit.snippet = ContentIndex::snippet(results.back().hit.text, words);
+    }
     return results;
 }

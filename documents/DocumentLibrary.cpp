@@ -223,7 +223,8 @@ void DocumentLibrary::AdvToolBarButton2Click() {
     if (szukajdok->searchesContent() && m_contentSearch) {
         QList<qint64> ids;
         for (const ContentSearch::Result &found :
-             m_contentSearch->find(szukajdok->Edit1->text(), std::numeric_limits<int>::max())) {
+             m_contentSearch->find(szukajdok->Edit1->text(), std::numeric_limits<int>::max(),
+                                   ContentSearch::Snippets::Later)) {
             if (found.base == mainBase)
                 ids << found.hit.id;
         }

@@ -1,8 +1,8 @@
 #include "documents/PolishFold.h"
 
-namespace {
-
-QChar foldLetter(QChar c) {
+QChar polishFold(QChar c) {
+    if (c.unicode() < 0x80)
+        return c.unicode() >= u'A' && c.unicode() <= u'Z' ? QChar(c.unicode() + 0x20) : c;
     switch (c.unicode()) {
     case u'ł':
     case u'Ł':
@@ -16,20 +16,16 @@ QChar foldLetter(QChar c) {
     default:
         break;
     }
-    if (c.unicode() < 0x80)
-        return c.toLower();
     // The base letter of a letter with diacritics ("ą" is "a" and a combining ogonek).
     while (c.decompositionTag() == QChar::Canonical)
         c = c.decomposition().at(0);
     return c.toLower();
 }
 
-} // namespace
-
 QString polishFold(QStringView text) {
     QString folded(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-        folded[i] = foldLetter(text[i]);
+        folded[i] = polishFold(text[i]);
     return folded;
 }
 

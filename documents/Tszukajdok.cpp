@@ -1,9 +1,11 @@
 #include "documents/Tszukajdok.h"
 
+#include "documents/ContentIndex.h"
+#include "documents/PolishFold.h"
 #include "ui/Command.h"
 #include "ui/Fonts.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -15,20 +17,68 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <optional>
 
 LazyForm<Tszukajdok> szukajdok;
+
+// The finds as the list shows them: each document's name, and the words around the match
+// worked out only when the list first asks for them, for the few rows it paints.
+class SearchResultModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<ContentSearch::Result> &results() const { return m_results; }
+
+    void setResults(std::vector<ContentSearch::Result> results, QStringList words) {
+        beginResetModel();
+        m_results = std::move(results);
+        m_words = std::move(words);
+        m_snippets.assign(m_results.size(), std::nullopt);
+        endResetModel();
+    }
+
+    const ContentIndex::Snippet &snippet(int row) const {
+        std::optional<ContentIndex::Snippet> &snippet = m_snippets[size_t(row)];
+        if (!snippet)
+            snippet = ContentIndex::snippetLine(m_results[size_t(row)].hit.text, m_words);
+        return *snippet;
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_results.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return QVariant();
+        return m_results[size_t(index.row())].hit.nazwa;
+    }
+
+private:
+    std::vector<ContentSearch::Result> m_results;
+    mutable std::vector<std::optional<ContentIndex::Snippet>> m_snippets;
+    QStringList m_words;
+};
 
 namespace {
 
 constexpr int listedResults = 50;
 const QSize plainSize(536, 185);
 const QSize listSize(536, 470);
-constexpr int snippetRole = Qt::UserRole + 1;
+// Space around an item's two lines.
+constexpr int itemMargin = 4;
 
-// Draws an item's rich text: the document's name, and below it the words around the match.
+// Draws an item in two lines: the document's name, and below it the words around the match,
+// the matched words in bold.
 class ResultDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -42,40 +92,42 @@ public:
         QStyle *style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 
-        QTextDocument text;
-        layOut(text, option, index);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = option.palette;
-        if (option.state & QStyle::State_Selected)
-            context.palette.setColor(QPalette::Text,
-                                     option.palette.color(QPalette::HighlightedText));
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect lines = option.rect.adjusted(itemMargin, itemMargin, -itemMargin, -itemMargin);
         painter->save();
-        painter->translate(option.rect.topLeft());
-        painter->setClipRect(option.rect.translated(-option.rect.topLeft()));
-        text.documentLayout()->draw(painter, context);
+        painter->setClipRect(option.rect);
+        painter->setFont(option.font);
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(lines, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+
+        const ContentIndex::Snippet &snippet =
+            static_cast<const SearchResultModel *>(index.model())->snippet(index.row());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        QList<QTextLayout::FormatRange> marked;
+        for (const auto &[start, length] : snippet.marked)
+            marked.append({int(start), int(length), bold});
+        QTextLayout layout(snippet.line, option.font);
+        QTextOption oneLine;
+        oneLine.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(oneLine);
+        layout.setFormats(marked);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(lines.width());
+        layout.endLayout();
+        // The words around the match are grey, and in the highlight's own text colour on the
+        // selected item, where grey would hardly show.
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : QColor(Qt::gray));
+        layout.draw(painter,
+                    QPointF(lines.left(), lines.top() + QFontMetrics(option.font).lineSpacing()));
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QTextDocument text;
-        layOut(text, option, index);
-        return {option.rect.width(), int(text.size().height())};
-    }
-
-private:
-    // The words around the match are grey, and in the highlight's own text colour on the
-    // selected item, where grey would hardly show.
-    static void layOut(QTextDocument &text, const QStyleOptionViewItem &option,
-                       const QModelIndex &index) {
-        text.setDefaultFont(option.font);
-        const QColor snippetColor = option.state & QStyle::State_Selected
-                                        ? option.palette.color(QPalette::HighlightedText)
-                                        : QColor(Qt::gray);
-        const QString snippet = index.data(snippetRole).toString();
-        text.setHtml(
-            index.data(Qt::DisplayRole).toString().toHtmlEscaped() +
-            QStringLiteral("<br><span style=\"color:%1\">%2</span>")
-                .arg(snippetColor.name(), snippet.isEmpty() ? QStringLiteral("&nbsp;") : snippet));
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
+        return {option.rect.width(), 2 * QFontMetrics(option.font).lineSpacing() + 2 * itemMargin};
     }
 };
 
@@ -83,7 +135,7 @@ private:
 
 Tszukajdok::Tszukajdok(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_model(new QStandardItemModel(this)) {
+    , m_model(new SearchResultModel(this)) {
     setObjectName(QStringLiteral("szukajdok"));
     setWindowTitle(QStringLiteral("Wyszukiwarka dokumentów"));
     setFixedSize(plainSize);
@@ -173,9 +225,13 @@ bool Tszukajdok::searchesContent() const {
     return CheckBox1->isChecked();
 }
 
+const std::vector<ContentSearch::Result> &Tszukajdok::results() const {
+    return m_model->results();
+}
+
 void Tszukajdok::openResult(int row) {
-    if (row >= 0 && row < int(m_results.size()) && m_open)
-        m_open(m_results[size_t(row)]);
+    if (row >= 0 && row < m_model->rowCount() && m_open)
+        m_open(results()[size_t(row)]);
 }
 
 void Tszukajdok::showList(bool on) {
@@ -209,17 +265,11 @@ void Tszukajdok::checkIndexes() {
 }
 
 void Tszukajdok::refresh() {
-    m_results.clear();
+    std::vector<ContentSearch::Result> results;
     if (m_search && searchesContent())
-        m_results = m_search->find(Edit1->text(), listedResults);
-    m_model->clear();
-    for (const ContentSearch::Result &result : m_results) {
-        auto *item = new QStandardItem(result.hit.nazwa);
-        item->setData(result.hit.snippet, snippetRole);
-        item->setEditable(false);
-        m_model->appendRow(item);
-    }
-    if (!m_results.empty())
+        results = m_search->find(Edit1->text(), listedResults, ContentSearch::Snippets::Later);
+    m_model->setResults(std::move(results), searchWords(Edit1->text()));
+    if (m_model->rowCount() > 0)
         ListBox1->setCurrentIndex(m_model->index(0, 0));
 }
 

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStandardItemModel;
+class SearchResultModel;
 
 // The search dialog: one text box for a part of a document's name and the button that closes
 // the dialog. It has no close box, and neither Enter nor Esc closes it. With "Szukaj także w
@@ -41,7 +41,7 @@ public:
     // lists nothing.
     void setContentSearch(ContentSearch *search, Opener open);
     bool searchesContent() const;
-    const std::vector<ContentSearch::Result> &results() const { return m_results; }
+    const std::vector<ContentSearch::Result> &results() const;
     // Opens the listed document at `row`.
     void openResult(int row);
 
@@ -57,8 +57,7 @@ private:
 
     ContentSearch *m_search = nullptr;
     Opener m_open;
-    QStandardItemModel *m_model;
-    std::vector<ContentSearch::Result> m_results;
+    SearchResultModel *m_model;
 };
 
 extern LazyForm<Tszukajdok> szukajdok;

@@ -1,5 +1,6 @@
 #include "documents/ContentSearch.h"
 #include "data/Connection.h"
+#include "documents/PolishFold.h"
 #include "tests/common/SqliteHandle.h"
 
 #include <QDir>
@@ -54,6 +55,9 @@ private slots:
     void find_data();
     void find();
     void snippetMarksTheWords();
+    void snippetMarksOnlyWordsBeginningSo();
+    void rankIsBm25_data();
+    void rankIsBm25();
     void readableText_data();
     void readableText();
     void missingIndexSearchesNames();
@@ -163,6 +167,51 @@ void ContentSearchTest::snippetMarksTheWords() {
                             "nieobecności …"));
     QCOMPARE(ContentIndex::snippet(QStringLiteral("Umowa <b> & Łódź"), {QStringLiteral("lodz")}),
              QStringLiteral("Umowa &lt;b&gt; &amp; <b>Łódź</b>"));
+}
+
+void ContentSearchTest::snippetMarksOnlyWordsBeginningSo() {
+    QCOMPARE(
+        ContentIndex::snippet(QStringLiteral("Kodź w Łodzi, lodzia"), {QStringLiteral("lodz")}),
+        QStringLiteral("Kodź w <b>Łodzi</b>, <b>lodzia</b>"));
+}
+
+void ContentSearchTest::rankIsBm25_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one word") << QStringLiteral("urlop");
+    QTest::newRow("prefix of several words") << QStringLiteral("prac");
+    QTest::newRow("two words") << QStringLiteral("umowa łodzi");
+    QTest::newRow("name and text") << QStringLiteral("urlop prac");
+}
+
+// The search ranks as FTS5's bm25 with the name weighing 50 times the text, also for a
+// document indexed after the search looked at the bases.
+void ContentSearchTest::rankIsBm25() {
+    QFETCH(QString, text);
+    buildIndex();
+    exec("INSERT INTO tresc (rowid, nazwa, tekst) VALUES (8, 'urlop', 'umowa prac prac lodzi');"
+         "INSERT INTO tresc_zrodla (id, nazwa, patch, tekst) VALUES (8, 'Urlop.rtf', 'Kadry\\',"
+         " 'Umowa prac prac Łodzi')");
+    sqlite3_stmt *bm25 = nullptr;
+    QCOMPARE(
+        sqlite3_prepare_v2(sqliteHandle(m_base.get()),
+                           "SELECT rowid, bm25(tresc, 50.0, 1.0) FROM tresc WHERE tresc MATCH ?",
+                           -1, &bm25, nullptr),
+        SQLITE_OK);
+    QStringList terms;
+    for (const QString &word : searchWords(text))
+        terms << u'"' + word + QStringLiteral("\"*");
+    const QByteArray match = terms.join(u' ').toUtf8();
+    sqlite3_bind_text(bm25, 1, match.constData(), -1, SQLITE_TRANSIENT);
+    QMap<qint64, double> expected;
+    while (sqlite3_step(bm25) == SQLITE_ROW)
+        expected[sqlite3_column_int64(bm25, 0)] = sqlite3_column_double(bm25, 1);
+    sqlite3_finalize(bm25);
+    QVERIFY(expected.contains(8));
+
+    QMap<qint64, double> ranked;
+    for (const ContentSearch::Result &result : m_search->find(text, 50))
+        ranked[result.hit.id] = result.hit.score;
+    QCOMPARE(ranked, expected);
 }
 
 void ContentSearchTest::readableText_data() {

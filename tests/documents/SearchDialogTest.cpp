@@ -25,6 +25,7 @@ private slots:
     void emptyTextBeforeEachShowing();
     void contentCheckBoxGrowsTheDialog();
     void withoutIndexesNamesAreSearchedFolded();
+    void enterOnAnEmptyListOpensNothing();
 };
 
 void SearchDialogTest::layout() {
@@ -196,6 +197,20 @@ void SearchDialogTest::withoutIndexesNamesAreSearchedFolded() {
     library.AdvToolBarButton2Click();
     QCOMPARE(listed, QStringList{QStringLiteral("Gaśnice.rtf")});
     QCOMPARE(ids(dm->qdok), QList<int>{});
+}
+
+void SearchDialogTest::enterOnAnEmptyListOpensNothing() {
+    ContentSearch search({});
+    int opened = 0;
+    Tszukajdok dialog;
+    dialog.setContentSearch(&search, [&](const ContentSearch::Result &) { ++opened; });
+    dialog.show();
+    dialog.CheckBox1->click();
+    QTest::keyClicks(dialog.Edit1, QStringLiteral("umowa"));
+    QVERIFY(dialog.results().empty());
+    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    dialog.openResult(0);
+    QCOMPARE(opened, 0);
 }
 
 QTEST_MAIN(SearchDialogTest)
