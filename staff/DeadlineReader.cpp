@@ -126,10 +126,11 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
     std::stable_sort(records.begin(), records.end(),
                      [](const Record &a, const Record &b) { return a.id < b.id; });
     // A key held twice (a table without its primary key) keeps the last row, as a map would.
-    records.erase(std::unique(records.rbegin(), records.rend(),
-                              [](const Record &a, const Record &b) { return a.id == b.id; })
-                      .base(),
-                  records.end());
+    records.erase(
+        records.begin(),
+        std::unique(records.rbegin(), records.rend(), [](const Record &a, const Record &b) {
+            return a.id == b.id;
+        }).base());
     byKey.reserve(qsizetype(records.size()));
     for (size_t i = 0; i < records.size(); ++i)
         byKey.insert(records[i].id, i);
