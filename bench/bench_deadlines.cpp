@@ -23,8 +23,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -92,8 +93,12 @@ Folder &folder() {
     return instance;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The processor time of this thread: the machine is shared, and the wall clock counts the
+// other programs' turns too.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void readPlain(sqlite3 *db) {
@@ -107,42 +112,44 @@ void readPlain(sqlite3 *db) {
     }
 }
 
-// The reference: the best of a few plain readings, taken once per run.
-double plainSeconds() {
-    static const double best = [] {
-        sqlite3 *db = nullptr;
-        sqlite3_open(folder().file().toUtf8().constData(), &db);
-        double seconds = std::numeric_limits<double>::max();
-        for (int run = 0; run < 10; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            readPlain(db);
-            seconds = std::min(seconds, secondsSince(start));
-        }
-        sqlite3_close(db);
-        return seconds;
-    }();
-    return best;
-}
-
-// Times each iteration by hand and reports the best beside the reference, which a busy
-// machine slows least.
+// Each iteration runs the work, then the reference untimed: the plain reading. Reports the best
+// processor time of each and their ratio, which is the figure that counts.
 class Timed {
 public:
     explicit Timed(benchmark::State &state)
-        : m_state(state) {}
-    ~Timed() { m_state.counters["ratio to plain reading"] = m_best / plainSeconds(); }
+        : m_state(state) {
+        sqlite3_open(folder().file().toUtf8().constData(), &m_plain);
+    }
+    ~Timed() {
+        sqlite3_close(m_plain);
+        m_state.counters["best ms"] = m_best * 1e3;
+        m_state.counters["plain reading ms"] = m_reference * 1e3;
+        m_state.counters["ratio to plain reading"] = m_best / m_reference;
+    }
 
+    // `work` may time itself and return its seconds, leaving out what it does first.
     template <typename Work> void run(Work work) {
         for (auto _ : m_state) {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            m_best = std::min(m_best, secondsSince(start));
+            const double start = cpuSeconds();
+            double seconds = 0;
+            if constexpr (std::is_same_v<decltype(work()), double>)
+                seconds = work();
+            else
+                work();
+            m_best = std::min(m_best, seconds > 0 ? seconds : cpuSeconds() - start);
+            m_state.PauseTiming();
+            const double plain = cpuSeconds();
+            readPlain(m_plain);
+            m_reference = std::min(m_reference, cpuSeconds() - plain);
+            m_state.ResumeTiming();
         }
     }
 
 private:
     benchmark::State &m_state;
+    sqlite3 *m_plain = nullptr;
     double m_best = std::numeric_limits<double>::max();
+    double m_reference = std::numeric_limits<double>::max();
 };
 
 void BM_PlainRows(benchmark::State &state) {
@@ -192,8 +199,8 @@ void BM_AllDeadlinesDescribed(benchmark::State &state) {
         [&] { benchmark::DoNotOptimize(DeadlineReader::read(&open.connection, kToday)); });
 }
 
-// The staff page shown again: `plain` until the list is painted without colours, `coloured`
-// until it is painted with them; both as ratios to the plain reading.
+// The staff page shown again: until its list is painted without colours, and until it is
+// painted with them, one turn of the event loop later.
 void BM_PageShown(benchmark::State &state) {
     Clock::setCurrentDateTime(QDateTime(kToday, QTime(12, 0)));
     Tdm module;
@@ -204,27 +211,24 @@ void BM_PageShown(benchmark::State &state) {
     BenchWindow window(QSize(1280, 800));
     StaffRegister staff(window.page);
     window.show();
-    QApplication::processEvents();
     bool coloured = false;
     QObject::connect(staff.DBGridPrac->datasetModel(), &QAbstractItemModel::dataChanged, &staff,
                      [&] { coloured = true; });
     double plain = std::numeric_limits<double>::max();
-    double whole = plain;
-    for (auto _ : state) {
+    Timed(state).run([&] {
         window.page->hide();
         QApplication::processEvents();
         coloured = false;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         window.page->show();
         staff.DBGridPrac->viewport()->repaint();
-        plain = std::min(plain, secondsSince(start));
+        plain = std::min(plain, cpuSeconds() - start);
         while (!coloured)
             QApplication::processEvents();
         staff.DBGridPrac->viewport()->repaint();
-        whole = std::min(whole, secondsSince(start));
-    }
-    state.counters["plain, ratio to plain reading"] = plain / plainSeconds();
-    state.counters["coloured, ratio to plain reading"] = whole / plainSeconds();
+        return cpuSeconds() - start;
+    });
+    state.counters["painted plain ms"] = plain * 1e3;
     dm = nullptr;
     Clock::setCurrentDateTime(QDateTime());
 }
@@ -238,8 +242,5 @@ BENCHMARK(BM_AllDeadlinesDescribed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    return runWidgetBenchmarks(argc, argv, [] {
-        folder();
-        plainSeconds();
-    });
+    return runWidgetBenchmarks(argc, argv, [] { folder(); });
 }

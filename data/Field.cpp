@@ -274,6 +274,8 @@ QDateTime readDateTime(std::string_view text, FieldKind kind) {
 }
 
 QDate readDate(std::string_view text) {
+    if (text.empty())
+        return {};
     int year = 0, month = 0, day = 0;
     if (text.size() == 10 && digits(text, 0, 4, year) && text[4] == '-' &&
         digits(text, 5, 2, month) && text[7] == '-' && digits(text, 8, 2, day)) {

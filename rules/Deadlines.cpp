@@ -10,15 +10,16 @@ namespace {
 
 const QString kDay = QStringLiteral("dd.MM.yyyy");
 
-bool sameKind(const QString &a, const QString &b) {
+// Views, not copies: the kinds of every entry are compared many times over.
+bool sameKind(QStringView a, QStringView b) {
     return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool isMedical(const QString &kind) {
-    return kind.trimmed().startsWith(QStringLiteral("Badanie"), Qt::CaseInsensitive);
+bool isMedical(QStringView kind) {
+    return kind.trimmed().startsWith(u"Badanie", Qt::CaseInsensitive);
 }
 
-bool isTraining(const QString &kind) {
+bool isTraining(QStringView kind) {
     return sameKind(kind, kInitialTraining) || sameKind(kind, kPeriodicTraining);
 }
 

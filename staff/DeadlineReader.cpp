@@ -42,8 +42,8 @@ public:
     qint64 key(int column) const { return value(column).toLongLong(); }
 
     QDate date(int column) const {
-        const StoredValue::Type type = m_stmt->columnType(column);
-        if (type == StoredValue::Type::Text && m_fields[size_t(column)].kind == FieldKind::Date)
+        // A dataset reads a date column's every value from its text, and NULL's is empty.
+        if (m_fields[size_t(column)].kind == FieldKind::Date)
             return readDate(m_stmt->columnBytes(column));
         const QVariant read = value(column);
         return read.typeId() == QMetaType::QDateTime ? read.toDateTime().date() : read.toDate();
@@ -93,6 +93,60 @@ struct Record {
     QDate groupDay; // the date of the entry the group was taken from
 };
 
+// Where each employee's record is, by key: a table of the keys' range where the keys are close
+// together, as a file's numbered keys are, else a hash.
+class RecordIndex {
+public:
+    explicit RecordIndex(const std::vector<Record> &records) {
+        if (records.empty())
+            return;
+        m_first = records.front().id;
+        const quint64 range = quint64(records.back().id) - quint64(m_first);
+        if (range < 4 * records.size() + 1024) {
+            m_table.assign(size_t(range) + 1, kNone);
+            for (size_t i = 0; i < records.size(); ++i)
+                m_table[size_t(records[i].id - m_first)] = i;
+        } else {
+            for (size_t i = 0; i < records.size(); ++i)
+                m_hash.insert(records[i].id, i);
+        }
+    }
+
+    // The record's position; kNone for a key no employee has.
+    size_t find(qint64 key) const {
+        if (m_table.empty())
+            return m_hash.value(key, kNone);
+        const quint64 offset = quint64(key) - quint64(m_first);
+        return offset < m_table.size() ? m_table[size_t(offset)] : kNone;
+    }
+
+    static constexpr size_t kNone = ~size_t(0);
+
+private:
+    qint64 m_first = 0;
+    std::vector<size_t> m_table;
+    QHash<qint64, size_t> m_hash;
+};
+
+// Rows read for their employees in the file's order, handed to each employee's list at once.
+template <typename T> class Collected {
+public:
+    void add(size_t record, T value) { m_rows.emplace_back(record, std::move(value)); }
+
+    void handTo(std::vector<Record> &records, QList<T> Deadlines::Employee::*list) {
+        std::vector<qsizetype> counts(records.size());
+        for (const auto &row : m_rows)
+            ++counts[row.first];
+        for (size_t i = 0; i < records.size(); ++i)
+            (records[i].employee.*list).reserve(counts[i]);
+        for (auto &row : m_rows)
+            (records[row.first].employee.*list).append(std::move(row.second));
+    }
+
+private:
+    std::vector<std::pair<size_t, T>> m_rows;
+};
+
 // The employees, every one or only `only`, with their entries and sick leave, in the order of
 // their keys; `named` reads their names and positions too.
 std::vector<Record> readRecords(Connection *connection, std::optional<qint64> only, bool named) {
@@ -105,7 +159,6 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
     };
 
     std::vector<Record> records;
-    QHash<qint64, size_t> byKey;
     {
         Rows rows(driver,
                   (named ? QStringLiteral("select ID, DATAZAT, NAZWISKOIMIE, forma from pracownicy")
@@ -131,9 +184,7 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
         std::unique(records.rbegin(), records.rend(), [](const Record &a, const Record &b) {
             return a.id == b.id;
         }).base());
-    byKey.reserve(qsizetype(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
-        byKey.insert(records[i].id, i);
+    const RecordIndex index(records);
 
     // An employee's group is the one chosen for their latest entry that names one.
     {
@@ -143,14 +194,14 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
                   only);
         Repeated<QString> kinds;
         Repeated<Deadlines::Group> groups;
+        Collected<Deadlines::Entry> entries;
         while (rows.next()) {
-            const auto found = byKey.constFind(rows.key(0));
-            if (found == byKey.cend())
+            const size_t at = index.find(rows.key(0));
+            if (at == RecordIndex::kNone)
                 continue;
-            Record &record = records[*found];
+            Record &record = records[at];
             const Deadlines::Entry entry{kinds.of(rows, 1, [](QString text) { return text; }),
                                          rows.date(2), rows.date(3)};
-            record.employee.entries.append(entry);
             const Deadlines::Group group = groups.of(rows, 4, Deadlines::groupFromName);
             if (group != Deadlines::Group::None &&
                 (record.employee.group == Deadlines::Group::None ||
@@ -158,7 +209,9 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
                 record.employee.group = group;
                 record.groupDay = entry.done;
             }
+            entries.add(at, entry);
         }
+        entries.handTo(records, &Deadlines::Employee::entries);
     }
 
     {
@@ -166,11 +219,13 @@ std::vector<Record> readRecords(Connection *connection, std::optional<qint64> on
                   QStringLiteral("select IDP, DATAROZ, DATAZAK from l4") +
                       where(QStringLiteral("IDP")),
                   only);
+        Collected<Deadlines::Absence> sickLeaves;
         while (rows.next()) {
-            const auto found = byKey.constFind(rows.key(0));
-            if (found != byKey.cend())
-                records[*found].employee.sickLeaves.append({rows.date(1), rows.date(2)});
+            const size_t at = index.find(rows.key(0));
+            if (at != RecordIndex::kNone)
+                sickLeaves.add(at, {rows.date(1), rows.date(2)});
         }
+        sickLeaves.handTo(records, &Deadlines::Employee::sickLeaves);
     }
     return records;
 }
