@@ -239,16 +239,15 @@ QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList
         }
         spans.append({leave.from, leave.to, 0});
     }
+    // A control examination dated after a leave's start clears it, so the latest one tells.
+    QDate examined;
+    for (const Entry &entry : entries)
+        if (sameKind(entry.kind, kControlExam))
+            examined = std::max(examined, entry.done);
     QList<LongSickLeave> result;
     for (LongSickLeave &span : spans) {
         span.days = int(span.from.daysTo(span.to)) + 1;
-        if (span.days <= kLongSickLeaveDays)
-            continue;
-        const bool examined =
-            std::any_of(entries.begin(), entries.end(), [&span](const Entry &entry) {
-                return sameKind(entry.kind, kControlExam) && entry.done > span.from;
-            });
-        if (!examined)
+        if (span.days > kLongSickLeaveDays && !(examined > span.from))
             result.append(span);
     }
     return result;

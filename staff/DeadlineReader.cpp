@@ -39,7 +39,12 @@ public:
         return field.fromText(m_stmt->columnBytes(column));
     }
 
-    qint64 key(int column) const { return value(column).toLongLong(); }
+    qint64 key(int column) const {
+        if (m_fields[size_t(column)].kind == FieldKind::Int64 &&
+            m_stmt->columnType(column) == StoredValue::Type::Integer)
+            return m_stmt->columnInteger(column);
+        return value(column).toLongLong();
+    }
 
     QDate date(int column) const {
         // A dataset reads a date column's every value from its text, and NULL's is empty.
