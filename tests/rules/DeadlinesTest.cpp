@@ -117,6 +117,9 @@ void DeadlinesTest::controlExam_data() {
         << QStringLiteral("2026-05-01..2026-06-15/46");
     QTest::newRow("no end date and reversed dates count as short")
         << QStringLiteral("2026-03-01 2026-05-31..2026-04-01") << QDate() << QString();
+    QTest::newRow("an entry without a start is left out, not joined to the next")
+        << QStringLiteral("..2026-03-01 2026-03-02..2026-04-30") << QDate()
+        << QStringLiteral("2026-03-02..2026-04-30/60");
 }
 
 void DeadlinesTest::controlExam() {
