@@ -96,6 +96,8 @@ void FieldTest::readsStoredText_data() {
     QTest::newRow("one-digit month, three-digit day")
         << "DATE" << QByteArray("2019-3-014") << QVariant(pi);
     QTest::newRow("dots between") << "DATE" << QByteArray("2019.03.14") << QVariant();
+    QTest::newRow("an impossible time empties the date")
+        << "DATE" << QByteArray("2019-03-14 25:00:00") << QVariant();
     QTest::newRow("garbage is empty") << "DATE" << QByteArray("jutro") << QVariant();
     QTest::newRow("time") << "TIME" << QByteArray("08:30:15") << QVariant(QTime(8, 30, 15));
     QTest::newRow("integer") << "INTEGER" << QByteArray("-42") << QVariant(qlonglong(-42));

@@ -109,6 +109,9 @@ void DeadlinesTest::controlExam_data() {
         << QStringLiteral("2025-12-15..2026-01-20/37");
     QTest::newRow("a control examination after the start clears it")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-04-11") << QString();
+    QTest::newRow("nor does one on its first day")
+        << QStringLiteral("2026-03-01..2026-04-10") << d("2026-03-01")
+        << QStringLiteral("2026-03-01..2026-04-10/41");
     QTest::newRow("an examination before the leave does not")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-02-20")
         << QStringLiteral("2026-03-01..2026-04-10/41");

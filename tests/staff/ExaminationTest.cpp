@@ -246,13 +246,17 @@ void ExaminationTest::onePostWorksOutOneEmployee() {
     QVERIFY(exec(s.file, QStringLiteral("UPDATE badania SET WAZNEDO = '2026-06-01' "
                                         "WHERE IDP = 1 AND RODZAJ = 'Badanie okresowe'")));
 
-    // Cichy's examination, renewed in the grid, no longer lapses soon.
+    // Cichy's examination, renewed in the grid, no longer lapses soon, and the list repaints.
     s.selectEmployee(3);
     s.select(dm->qbad, QStringLiteral("ID"), 9);
+    QSignalSpy recoloured(s.staff->DBGridPrac->datasetModel(), &QAbstractItemModel::dataChanged);
     dm->qbad->edit();
     dm->qbad->setFieldValue(QStringLiteral("WAZNEDO"), date("2029-07-05"));
     dm->qbad->post();
     settle();
+    QVERIFY(!recoloured.isEmpty());
+    QCOMPARE(recoloured.last().at(2).value<QList<int>>(),
+             (QList<int>{Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole}));
     QCOMPARE(rowStyle(s.staff, 3, Qt::BackgroundRole), QVariant());
     QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
 
@@ -284,6 +288,13 @@ void ExaminationTest::onePostWorksOutOneEmployee() {
     settle();
     QCOMPARE(rowStyle(s.staff, 1, Qt::ToolTipRole).toString(),
              QStringLiteral("Badanie okresowe: ważne do 01.06.2026 – po terminie"));
+
+    // A list opened again, as "Cofnij" opens it, works out everyone's too.
+    QVERIFY(exec(s.file, QStringLiteral("UPDATE badania SET WAZNEDO = '2029-03-01' "
+                                        "WHERE IDP = 1 AND RODZAJ = 'Badanie okresowe'")));
+    dm->qbad->reopen(dm->qbad->sql());
+    settle();
+    QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
 }
 
 // Every employee's state read at once, one employee's read alone and the deadlines put into
