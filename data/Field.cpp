@@ -273,6 +273,18 @@ QDateTime readDateTime(std::string_view text, FieldKind kind) {
     return result;
 }
 
+QDate readDate(std::string_view text) {
+    if (text.empty())
+        return {};
+    int year = 0, month = 0, day = 0;
+    if (text.size() == 10 && digits(text, 0, 4, year) && text[4] == '-' &&
+        digits(text, 5, 2, month) && text[7] == '-' && digits(text, 8, 2, day)) {
+        const QDate date(year, month, day);
+        return date == kZeroDate ? QDate() : date;
+    }
+    return readDateTime(text, FieldKind::Date).date();
+}
+
 Field Field::fromDeclaredType(const QString &name, const QString &declaredType) {
     Field field;
     field.name = name;
@@ -365,14 +377,15 @@ QVariant Field::fromText(std::string_view text) const {
     case FieldKind::Bytes:
     case FieldKind::Blob:
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-    case FieldKind::Date:
+    case FieldKind::Date: {
+        const QDate date = readDate(text);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
     case FieldKind::Time:
     case FieldKind::DateTime: {
         const QDateTime value = readDateTime(text, kind);
         if (!value.isValid())
             return {};
-        if (kind == FieldKind::Date)
-            return value.date();
         if (kind == FieldKind::Time)
             return value.time();
         return value;

@@ -2,6 +2,7 @@
 
 #include "data/StoredValue.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -51,3 +52,6 @@ struct Field {
 // The reading rules for stored dates and times; an unreadable or zero value gives an invalid
 // QDateTime.
 QDateTime readDateTime(std::string_view text, FieldKind kind);
+// The date those rules read from a DATE column, without building the time stamp for the usual
+// YYYY-MM-DD; null where the time stamp is invalid.
+QDate readDate(std::string_view text);

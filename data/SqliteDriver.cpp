@@ -106,7 +106,11 @@ void SqliteDriver::open() {
     if (isOpen())
         return;
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open(m_path.toUtf8().constData(), &db);
+    // The program reaches a connection from one thread only, so sqlite3 need not lock it at
+    // every call: reading a column is several calls a row.
+    const int opened =
+        sqlite3_open_v2(m_path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (!db)
         throw DbError(QStringLiteral("SQL Error: out of memory"));
     m_db = db;

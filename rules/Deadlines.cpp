@@ -10,15 +10,16 @@ namespace {
 
 const QString kDay = QStringLiteral("dd.MM.yyyy");
 
-bool sameKind(const QString &a, const QString &b) {
+// Views, not copies: the kinds of every entry are compared many times over.
+bool sameKind(QStringView a, QStringView b) {
     return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool isMedical(const QString &kind) {
-    return kind.trimmed().startsWith(QStringLiteral("Badanie"), Qt::CaseInsensitive);
+bool isMedical(QStringView kind) {
+    return kind.trimmed().startsWith(u"Badanie", Qt::CaseInsensitive);
 }
 
-bool isTraining(const QString &kind) {
+bool isTraining(QStringView kind) {
     return sameKind(kind, kInitialTraining) || sameKind(kind, kPeriodicTraining);
 }
 
@@ -48,7 +49,7 @@ const QString kOfficeExemption =
 const QString kTrainingRegulation = QStringLiteral(
     "rozporządzenie w sprawie szkolenia w dziedzinie bezpieczeństwa i higieny pracy");
 
-State stateOf(const QDate &due, const QDate &today) {
+State stateAt(const QDate &due, const QDate &today) {
     if (due.isValid() && due < today)
         return State::Due;
     if (due.isValid() && today.daysTo(due) <= kSoonDays)
@@ -73,22 +74,42 @@ QString dueSuffix(State state, const QDate &due, const QDate &today) {
     return {};
 }
 
-Deadline dated(const QString &what, const QString &caption, const QDate &due, const QDate &today,
-               Deadline::Source source) {
-    Deadline deadline;
-    deadline.source = source;
-    deadline.what = what;
-    deadline.key = chainOf(what);
-    deadline.due = due;
-    deadline.state = stateOf(due, today);
-    deadline.text = caption + due.toString(kDay) + dueSuffix(deadline.state, due, today);
-    return deadline;
-}
+// Builds an employee's deadlines; `described` puts each into words (its text and key), which
+// only a list of them needs: the state alone is known without.
+class Collector {
+public:
+    Collector(const QDate &today, bool described)
+        : m_today(today)
+        , m_described(described) {}
 
-Deadline required(const QString &what, const QString &text, const QDate &due, QString key,
-                  Deadline::Source source) {
-    return {what, due, State::Due, text, source, std::move(key)};
-}
+    void dated(const QString &what, const QString &caption, const QDate &due,
+               Deadline::Source source) {
+        Deadline deadline;
+        deadline.source = source;
+        deadline.what = what;
+        deadline.due = due;
+        deadline.state = stateAt(due, m_today);
+        if (m_described) {
+            deadline.key = chainOf(what);
+            deadline.text = caption + due.toString(kDay) + dueSuffix(deadline.state, due, m_today);
+        }
+        m_result.append(std::move(deadline));
+    }
+
+    // Something required by now; returns the deadline for its text and key when it is to be
+    // described, else null.
+    Deadline *required(const QString &what, const QDate &due, Deadline::Source source) {
+        m_result.append({what, due, State::Due, QString(), source, QString()});
+        return m_described ? &m_result.last() : nullptr;
+    }
+
+    QList<Deadline> &result() { return m_result; }
+
+private:
+    QDate m_today;
+    bool m_described;
+    QList<Deadline> m_result;
+};
 
 bool has(const QList<Entry> &entries, const QString &kind) {
     return std::any_of(entries.begin(), entries.end(),
@@ -218,23 +239,25 @@ QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList
         }
         spans.append({leave.from, leave.to, 0});
     }
+    // A control examination dated after a leave's start clears it, so the latest one tells.
+    QDate examined;
+    for (const Entry &entry : entries)
+        if (sameKind(entry.kind, kControlExam))
+            examined = std::max(examined, entry.done);
     QList<LongSickLeave> result;
     for (LongSickLeave &span : spans) {
         span.days = int(span.from.daysTo(span.to)) + 1;
-        if (span.days <= kLongSickLeaveDays)
-            continue;
-        const bool examined =
-            std::any_of(entries.begin(), entries.end(), [&span](const Entry &entry) {
-                return sameKind(entry.kind, kControlExam) && entry.done > span.from;
-            });
-        if (!examined)
+        if (span.days > kLongSickLeaveDays && !(examined > span.from))
             result.append(span);
     }
     return result;
 }
 
-QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today) {
-    QList<Deadline> result;
+namespace {
+
+// Every deadline of the employee, in no particular order.
+QList<Deadline> collect(const Employee &employee, const QDate &today, bool described) {
+    Collector collector(today, described);
 
     // Per chain, the latest entry that has a validity; ties go to the longer validity.
     QMap<QString, const Entry *> latest;
@@ -248,41 +271,54 @@ QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today) {
     }
     for (const Entry *entry : std::as_const(latest)) {
         const QString kind = entry->kind.trimmed();
-        result.append(dated(kind, kind + QStringLiteral(": ważne do "), entry->validUntil, today,
-                            Deadline::Source::Validity));
+        collector.dated(kind, kind + QStringLiteral(": ważne do "), entry->validUntil,
+                        Deadline::Source::Validity);
     }
 
     for (const LongSickLeave &span : controlExamsRequired(employee.sickLeaves, employee.entries))
-        result.append(required(kControlExam,
-                               QStringLiteral("Wymagane badanie kontrolne (L4 od %1 do %2, %3 dni)")
-                                   .arg(span.from.toString(kDay), span.to.toString(kDay))
-                                   .arg(span.days),
-                               span.to.addDays(1),
-                               QStringLiteral("kontrolne ") + span.from.toString(Qt::ISODate),
-                               Deadline::Source::ControlExam));
+        if (Deadline *deadline = collector.required(kControlExam, span.to.addDays(1),
+                                                    Deadline::Source::ControlExam)) {
+            deadline->text = QStringLiteral("Wymagane badanie kontrolne (L4 od %1 do %2, %3 dni)")
+                                 .arg(span.from.toString(kDay), span.to.toString(kDay))
+                                 .arg(span.days);
+            deadline->key = QStringLiteral("kontrolne ") + span.from.toString(Qt::ISODate);
+        }
 
     if (!has(employee.entries, kInitialExam))
-        result.append(required(kInitialExam, QStringLiteral("Brak badania wstępnego"),
-                               employee.hired, QStringLiteral("brak badania"),
-                               Deadline::Source::Missing));
+        if (Deadline *deadline =
+                collector.required(kInitialExam, employee.hired, Deadline::Source::Missing)) {
+            deadline->text = QStringLiteral("Brak badania wstępnego");
+            deadline->key = QStringLiteral("brak badania");
+        }
     if (!has(employee.entries, kInitialTraining))
-        result.append(required(kInitialTraining, QStringLiteral("Brak szkolenia wstępnego BHP"),
-                               employee.hired, QStringLiteral("brak szkolenia"),
-                               Deadline::Source::Missing));
+        if (Deadline *deadline =
+                collector.required(kInitialTraining, employee.hired, Deadline::Source::Missing)) {
+            deadline->text = QStringLiteral("Brak szkolenia wstępnego BHP");
+            deadline->key = QStringLiteral("brak szkolenia");
+        }
     // The first periodic training, unless a training entry already dates the next one.
     if (employee.hired.isValid() && !has(employee.entries, kPeriodicTraining) &&
         !latest.contains(chainOf(kPeriodicTraining)))
-        result.append(dated(kPeriodicTraining,
-                            QStringLiteral("Pierwsze szkolenie okresowe BHP do "),
-                            employee.hired.addMonths(firstTrainingMonths(employee.group)), today,
-                            Deadline::Source::FirstTraining));
+        collector.dated(kPeriodicTraining, QStringLiteral("Pierwsze szkolenie okresowe BHP do "),
+                        employee.hired.addMonths(firstTrainingMonths(employee.group)),
+                        Deadline::Source::FirstTraining);
+    return std::move(collector.result());
+}
 
+} // namespace
+
+QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today) {
+    QList<Deadline> result = collect(employee, today, true);
     std::stable_sort(result.begin(), result.end(), [](const Deadline &a, const Deadline &b) {
         if (a.state != b.state)
             return a.state > b.state;
         return a.due < b.due;
     });
     return result;
+}
+
+State worstOf(const Employee &employee, const QDate &today) {
+    return worst(collect(employee, today, false));
 }
 
 State worst(const QList<Deadline> &deadlines) {

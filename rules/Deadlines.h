@@ -90,5 +90,8 @@ struct Employee {
 QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today);
 // The worst state among them.
 State worst(const QList<Deadline> &deadlines);
+// The same as worst(deadlinesOf(employee, today)), without putting each deadline into words:
+// what the employee list's colours need.
+State worstOf(const Employee &employee, const QDate &today);
 
 } // namespace Deadlines

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 StaffRegister::StaffRegister(QWidget *page, QObject *parent)
     : QObject(parent)
     , DBGridPrac(new DbGrid(page))
@@ -182,13 +184,33 @@ void StaffRegister::bindData() {
     DBGridSpoz->setDataSource(dm->dspoz);
     DBGridUrlop->setDataSource(dm->durlop);
     DBGridBad->setDataSource(dm->dbad);
-    // Opening a dataset, a post and a cancel all end in browsing.
-    for (Dataset *dataset : {dm->qprac, dm->ql4, dm->qbad}) {
-        connect(dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
-            if (state == Dataset::State::Browsing)
+    // A post or a delete changes one employee's deadlines: the employee's own record, or their
+    // sick leave or examination entry. Opening a list, and reading it again after another
+    // workstation wrote it, may change anyone's.
+    const std::pair<Dataset *, QString> keyed[] = {{dm->qprac, QStringLiteral("ID")},
+                                                   {dm->ql4, QStringLiteral("IDP")},
+                                                   {dm->qbad, QStringLiteral("IDP")}};
+    for (const auto &[dataset, keyName] : keyed) {
+        connect(dataset, &Dataset::stateChanged, this,
+                [this, dataset = dataset, keyName = keyName](Dataset::State state) {
+                    if (state == Dataset::State::Inserting || state == Dataset::State::Editing) {
+                        m_editing.insert(dataset);
+                    } else if (!m_editing.remove(dataset)) {
+                        if (state == Dataset::State::Browsing)
+                            deadlinesChanged();
+                    } else if (const int key = dataset->fieldIndex(keyName); key >= 0) {
+                        employeeChanged(dataset->fieldValue(key));
+                    }
+                });
+        connect(dataset, &Dataset::rowAboutToBeRemoved, this,
+                [this, dataset = dataset, keyName = keyName](int row) {
+                    if (const int key = dataset->fieldIndex(keyName); key >= 0)
+                        employeeChanged(dataset->value(row, key));
+                });
+        connect(dataset, &Dataset::reset, this, [this, dataset = dataset] {
+            if (dataset->isRefreshing())
                 deadlinesChanged();
         });
-        connect(dataset, &Dataset::rowRemoved, this, [this] { deadlinesChanged(); });
     }
     deadlinesChanged();
 }
@@ -202,6 +224,17 @@ bool StaffRegister::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void StaffRegister::deadlinesChanged() {
+    m_allChanged = true;
+    updateDeadlinesSoon();
+}
+
+void StaffRegister::employeeChanged(const QVariant &employee) {
+    if (!employee.isNull())
+        m_changed.insert(employee.toLongLong());
+    updateDeadlinesSoon();
+}
+
+void StaffRegister::updateDeadlinesSoon() {
     if (m_deadlinesPending)
         return;
     m_deadlinesPending = true;
@@ -215,7 +248,7 @@ void StaffRegister::deadlinesChanged() {
             // list keeps those it had until the next post or showing, and no message
             // interrupts the user.
             try {
-                refreshDeadlines();
+                updateDeadlines();
             } catch (const DbError &error) {
                 qWarning("%s", error.what());
             }
@@ -223,22 +256,45 @@ void StaffRegister::deadlinesChanged() {
         Qt::QueuedConnection);
 }
 
+void StaffRegister::updateDeadlines() {
+    const QDate today = Clock::currentDate();
+    if (m_allChanged || today != m_today) {
+        refreshDeadlines();
+        return;
+    }
+    const QSet<qint64> changed = std::exchange(m_changed, {});
+    for (const qint64 employee : changed) {
+        std::optional<DeadlineReader::Standing> standing =
+            DeadlineReader::standingOf(dm->qprac->connection(), employee, today);
+        if (standing)
+            m_standings.insert(employee, std::move(*standing));
+        else
+            m_standings.remove(employee);
+    }
+    if (!changed.isEmpty())
+        DBGridPrac->datasetModel()->rowStyleChanged();
+}
+
 void StaffRegister::refreshDeadlines() {
-    m_deadlines =
-        DeadlineReader::byId(DeadlineReader::read(dm->qprac->connection(), Clock::currentDate()));
+    m_today = Clock::currentDate();
+    m_standings = DeadlineReader::standings(dm->qprac->connection(), m_today);
+    m_allChanged = false;
+    m_changed.clear();
     DBGridPrac->datasetModel()->rowStyleChanged();
 }
 
-DeadlineReader::Person StaffRegister::deadlinesOf(qint64 employee) const {
-    return m_deadlines.value(employee);
+QList<Deadlines::Deadline> StaffRegister::deadlinesOf(qint64 employee) const {
+    const auto found = m_standings.constFind(employee);
+    return found == m_standings.cend() ? QList<Deadlines::Deadline>()
+                                       : Deadlines::deadlinesOf(found->employee, m_today);
 }
 
 QVariant StaffRegister::employeeStyle(int row, int role) const {
     const int id = dm->qprac->fieldIndex(QStringLiteral("ID"));
-    if (id < 0 || m_deadlines.isEmpty())
+    if (id < 0 || m_standings.isEmpty())
         return {};
-    const auto found = m_deadlines.constFind(dm->qprac->value(row, id).toLongLong());
-    if (found == m_deadlines.cend() || found->state == Deadlines::State::Fine)
+    const auto found = m_standings.constFind(dm->qprac->value(row, id).toLongLong());
+    if (found == m_standings.cend() || found->state == Deadlines::State::Fine)
         return {};
     const bool due = found->state == Deadlines::State::Due;
     switch (role) {
@@ -247,7 +303,7 @@ QVariant StaffRegister::employeeStyle(int row, int role) const {
     case Qt::ForegroundRole:
         return due ? QColor(0x8b, 0x00, 0x00) : QColor(0x6b, 0x45, 0x00);
     case Qt::ToolTipRole:
-        return found->warnings();
+        return found->warnings(m_today);
     default:
         return {};
     }

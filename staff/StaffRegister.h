@@ -3,12 +3,14 @@
 #include "staff/DeadlineReader.h"
 #include "ui/DatasetModel.h"
 
+#include <QDate>
 #include <QHash>
-
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class CommandBar;
+class Dataset;
 class DbGrid;
 class QPushButton;
 class QTabWidget;
@@ -21,8 +23,9 @@ class UndoBar;
 // and grid event runs through the command wrapper. The dialogs are the global instances
 // `dodprac`, `dodl4`, `dodspoz`, `dodurlop` and `dodbad`. The employee list shows each
 // employee's deadlines: red when something lapsed or is required, amber when something lapses
-// within 30 days, with the list in the row's tooltip; they are worked out again after every
-// post or delete of an employee, a sick leave or an examination entry.
+// within 30 days, with the list in the row's tooltip. Every employee's are worked out when the
+// page is shown or a list is opened or read again; after a post or delete of an employee, a
+// sick leave or an examination entry, only that employee's.
 class StaffRegister : public QObject {
     Q_OBJECT
 public:
@@ -84,8 +87,8 @@ public:
 
     // Works out every employee's deadlines again and recolours the list (throws DbError).
     void refreshDeadlines();
-    // The employee's deadlines as last worked out; an empty person when unknown.
-    DeadlineReader::Person deadlinesOf(qint64 employee) const;
+    // The employee's deadlines as last read, the most urgent first; none when unknown.
+    QList<Deadlines::Deadline> deadlinesOf(qint64 employee) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,12 +104,21 @@ private:
     void removeSpoz();
     void removeUrlop();
     void removeBad();
-    // Asks for the deadlines to be worked out once the event loop is back.
+    // Ask for every employee's deadlines, or one employee's, to be worked out once the event
+    // loop is back; a null key asks for none.
     void deadlinesChanged();
+    void employeeChanged(const QVariant &employee);
+    void updateDeadlinesSoon();
+    // Works out what was asked for (throws DbError).
+    void updateDeadlines();
     QVariant employeeStyle(int row, int role) const;
 
     CommandBar *m_pracBar;
     QWidget *m_page;
-    QHash<qint64, DeadlineReader::Person> m_deadlines;
+    QHash<qint64, DeadlineReader::Standing> m_standings;
+    QDate m_today; // the day m_standings were worked out for
     bool m_deadlinesPending = false;
+    bool m_allChanged = false;
+    QSet<qint64> m_changed;          // the employees to work out again
+    QSet<const Dataset *> m_editing; // the lists holding a record being inserted or edited
 };

@@ -89,6 +89,15 @@ void FieldTest::readsStoredText_data() {
     QTest::newRow("backslashes") << "DATETIME" << QByteArray("2019\\03\\14 8:05:09")
                                  << QVariant(QDateTime(pi, QTime(8, 5, 9), Qt::UTC));
     QTest::newRow("zero is empty") << "DATE" << QByteArray("0") << QVariant();
+    QTest::newRow("the zero day is empty") << "DATE" << QByteArray("1899-12-30") << QVariant();
+    QTest::newRow("the day after it is not")
+        << "DATE" << QByteArray("1899-12-31") << QVariant(QDate(1899, 12, 31));
+    QTest::newRow("no such day is empty") << "DATE" << QByteArray("2019-02-29") << QVariant();
+    QTest::newRow("one-digit month, three-digit day")
+        << "DATE" << QByteArray("2019-3-014") << QVariant(pi);
+    QTest::newRow("dots between") << "DATE" << QByteArray("2019.03.14") << QVariant();
+    QTest::newRow("an impossible time empties the date")
+        << "DATE" << QByteArray("2019-03-14 25:00:00") << QVariant();
     QTest::newRow("garbage is empty") << "DATE" << QByteArray("jutro") << QVariant();
     QTest::newRow("time") << "TIME" << QByteArray("08:30:15") << QVariant(QTime(8, 30, 15));
     QTest::newRow("integer") << "INTEGER" << QByteArray("-42") << QVariant(qlonglong(-42));

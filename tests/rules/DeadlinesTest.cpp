@@ -109,6 +109,9 @@ void DeadlinesTest::controlExam_data() {
         << QStringLiteral("2025-12-15..2026-01-20/37");
     QTest::newRow("a control examination after the start clears it")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-04-11") << QString();
+    QTest::newRow("nor does one on its first day")
+        << QStringLiteral("2026-03-01..2026-04-10") << d("2026-03-01")
+        << QStringLiteral("2026-03-01..2026-04-10/41");
     QTest::newRow("an examination before the leave does not")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-02-20")
         << QStringLiteral("2026-03-01..2026-04-10/41");
@@ -117,6 +120,9 @@ void DeadlinesTest::controlExam_data() {
         << QStringLiteral("2026-05-01..2026-06-15/46");
     QTest::newRow("no end date and reversed dates count as short")
         << QStringLiteral("2026-03-01 2026-05-31..2026-04-01") << QDate() << QString();
+    QTest::newRow("an entry without a start is left out, not joined to the next")
+        << QStringLiteral("..2026-03-01 2026-03-02..2026-04-30") << QDate()
+        << QStringLiteral("2026-03-02..2026-04-30/60");
 }
 
 void DeadlinesTest::controlExam() {

@@ -68,6 +68,8 @@ private slots:
     void okRefusesBadInput();
     void cancelAndDeleteKeepTheRest();
     void employeeListColours();
+    void onePostWorksOutOneEmployee();
+    void readerAgreesWithItself();
     void overview();
 };
 
@@ -233,6 +235,119 @@ void ExaminationTest::employeeListColours() {
     s.staff->btnUsunBad->click();
     settle();
     QCOMPARE(rowStyle(s.staff, 3, Qt::BackgroundRole), QVariant());
+}
+
+// A post or a delete works out the one employee it touched; the others keep their colours
+// until the page is shown again, which works out everyone's.
+void ExaminationTest::onePostWorksOutOneEmployee() {
+    Staff s(deadlineRows);
+    settle();
+    // Behind the page's back: Adamska's periodic examination lapses.
+    QVERIFY(exec(s.file, QStringLiteral("UPDATE badania SET WAZNEDO = '2026-06-01' "
+                                        "WHERE IDP = 1 AND RODZAJ = 'Badanie okresowe'")));
+
+    // Cichy's examination, renewed in the grid, no longer lapses soon, and the list repaints.
+    s.selectEmployee(3);
+    s.select(dm->qbad, QStringLiteral("ID"), 9);
+    QSignalSpy recoloured(s.staff->DBGridPrac->datasetModel(), &QAbstractItemModel::dataChanged);
+    dm->qbad->edit();
+    dm->qbad->setFieldValue(QStringLiteral("WAZNEDO"), date("2029-07-05"));
+    dm->qbad->post();
+    settle();
+    QVERIFY(!recoloured.isEmpty());
+    QCOMPARE(recoloured.last().at(2).value<QList<int>>(),
+             (QList<int>{Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole}));
+    QCOMPARE(rowStyle(s.staff, 3, Qt::BackgroundRole), QVariant());
+    QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
+
+    // Borek's sick leave deleted: no control examination is required any more.
+    s.selectEmployee(2);
+    dm->ql4->remove();
+    settle();
+    QCOMPARE(rowStyle(s.staff, 2, Qt::BackgroundRole), QVariant());
+    QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
+
+    // A new employee hired long ago, posted with nothing recorded: red at once.
+    dm->qprac->append();
+    dm->qprac->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Dudek Anna"));
+    dm->qprac->setFieldValue(QStringLiteral("DATAZAT"), date("2020-01-02"));
+    dm->qprac->post();
+    const int newcomer = dm->qprac->fieldValue(QStringLiteral("ID")).toInt();
+    settle();
+    QCOMPARE(rowStyle(s.staff, newcomer, Qt::ToolTipRole).toString(),
+             QStringLiteral("Brak badania wstępnego\nBrak szkolenia wstępnego BHP\n"
+                            "Pierwsze szkolenie okresowe BHP do 02.01.2021 – po terminie"));
+    // Deleted, the employee leaves the deadlines.
+    dm->qprac->remove();
+    settle();
+    QVERIFY(s.staff->deadlinesOf(newcomer).isEmpty());
+    QVERIFY(!s.staff->deadlinesOf(3).isEmpty());
+
+    s.page->hide();
+    s.page->show();
+    settle();
+    QCOMPARE(rowStyle(s.staff, 1, Qt::ToolTipRole).toString(),
+             QStringLiteral("Badanie okresowe: ważne do 01.06.2026 – po terminie"));
+
+    // A list opened again, as "Cofnij" opens it, works out everyone's too.
+    QVERIFY(exec(s.file, QStringLiteral("UPDATE badania SET WAZNEDO = '2029-03-01' "
+                                        "WHERE IDP = 1 AND RODZAJ = 'Badanie okresowe'")));
+    dm->qbad->reopen(dm->qbad->sql());
+    settle();
+    QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
+}
+
+// Every employee's state read at once, one employee's read alone and the deadlines put into
+// words agree, whatever the file holds: dates in other layouts, kinds typed loosely, a group
+// given later, entries of an employee who is gone.
+void ExaminationTest::readerAgreesWithItself() {
+    Staff s(R"sql(
+INSERT INTO pracownicy (ID, NAZWISKOIMIE, forma, DATAZAT) VALUES
+  (1, 'Adamska Ewa', 'Księgowa', '2026/1/5'), (2, 'Borek Jan', NULL, NULL),
+  (4, 'Dudek Anna', 'Kierownik', 46023);
+INSERT INTO badania (IDP, RODZAJ, DATA, WAZNEDO, GRUPA) VALUES
+  (1, ' badanie WSTĘPNE ', '2026-01-02', '2026-07-01', NULL),
+  (1, 'Szkolenie wstępne BHP', '2026-01-05', NULL, 'kierujący pracownikami'),
+  (1, 'Szkolenie wstępne BHP', '2026-01-04', NULL, 'robotnicze'),
+  (2, NULL, NULL, NULL, 'nieznana'),
+  (3, 'Badanie wstępne', '2020-01-01', '2021-01-01', NULL),
+  (4, 'Badanie wstępne', '2026-01-02', '2026-01-01 00:00:00', 'robotnicze'),
+  (4, 'Szkolenie wstępne BHP', '2026-01-02', NULL, 'kierujący pracownikami');
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
+  (2, '2026-03-01', '2026-03-20'), (2, '2026-03-21', '2026-04-05'), (2, '2026-05-01', NULL),
+  (3, '2026-01-01', '2026-03-01'), (4, 46024, '2026-02-20');
+)sql");
+    Connection *connection = dm->qprac->connection();
+    const QDate today = now.date();
+    const QList<DeadlineReader::Person> people = DeadlineReader::read(connection, today);
+    const QHash<qint64, DeadlineReader::Standing> standings =
+        DeadlineReader::standings(connection, today);
+    QStringList described;
+    for (const DeadlineReader::Person &person : people) {
+        QVERIFY(standings.contains(person.id));
+        const std::optional<DeadlineReader::Standing> alone =
+            DeadlineReader::standingOf(connection, person.id, today);
+        QVERIFY(alone);
+        QCOMPARE(int(alone->state), int(person.state));
+        QCOMPARE(int(standings[person.id].state), int(person.state));
+        QCOMPARE(alone->warnings(today), person.warnings());
+        QCOMPARE(standings[person.id].warnings(today), person.warnings());
+        described << QStringLiteral("%1: %2").arg(person.id).arg(person.warnings());
+    }
+    QCOMPARE(standings.size(), people.size());
+    QVERIFY(!DeadlineReader::standingOf(connection, 3, today));
+    QCOMPARE(described,
+             (QStringList{
+                 QStringLiteral("1: badanie WSTĘPNE: ważne do 01.07.2026 – upływa za 16 dni\n"
+                                "Pierwsze szkolenie okresowe BHP do 05.07.2026 – upływa za 20 dni"),
+                 QStringLiteral("2: Brak badania wstępnego\nBrak szkolenia wstępnego BHP\n"
+                                "Wymagane badanie kontrolne (L4 od 01.03.2026 do 05.04.2026, "
+                                "36 dni)"),
+                 QStringLiteral("4: Badanie wstępne: ważne do 01.01.2026 – po terminie\n"
+                                "Wymagane badanie kontrolne (L4 od 02.01.2026 do 20.02.2026, "
+                                "50 dni)\n"
+                                "Pierwsze szkolenie okresowe BHP do 01.07.2026 – upływa za 16 "
+                                "dni")}));
 }
 
 void ExaminationTest::overview() {
