@@ -200,8 +200,10 @@ void BM_AllDeadlinesDescribed(benchmark::State &state) {
 }
 
 // The staff page shown again: until its list is painted without colours, and until it is
-// painted with them, one turn of the event loop later.
+// painted with them, one turn of the event loop later. On a new day the page works out every
+// employee's state again; shown again the same day it works out only what changed, here nothing.
 void BM_PageShown(benchmark::State &state) {
+    const bool newDay = state.range(0) != 0;
     Clock::setCurrentDateTime(QDateTime(kToday, QTime(12, 0)));
     Tdm module;
     dm = &module;
@@ -211,23 +213,29 @@ void BM_PageShown(benchmark::State &state) {
     BenchWindow window(QSize(1280, 800));
     StaffRegister staff(window.page);
     window.show();
+    QApplication::processEvents();
     bool coloured = false;
     QObject::connect(staff.DBGridPrac->datasetModel(), &QAbstractItemModel::dataChanged, &staff,
                      [&] { coloured = true; });
     double plain = std::numeric_limits<double>::max();
+    int days = 0;
     Timed(state).run([&] {
         window.page->hide();
         QApplication::processEvents();
         coloured = false;
+        if (newDay)
+            Clock::setCurrentDateTime(QDateTime(kToday.addDays(++days % 2), QTime(12, 0)));
         const double start = cpuSeconds();
         window.page->show();
         staff.DBGridPrac->viewport()->repaint();
         plain = std::min(plain, cpuSeconds() - start);
-        while (!coloured)
+        QApplication::processEvents();
+        while (newDay && !coloured)
             QApplication::processEvents();
         staff.DBGridPrac->viewport()->repaint();
         return cpuSeconds() - start;
     });
+    state.SetLabel(newDay ? "new day" : "same day");
     state.counters["painted plain ms"] = plain * 1e3;
     dm = nullptr;
     Clock::setCurrentDateTime(QDateTime());
@@ -239,7 +247,7 @@ BENCHMARK(BM_PlainRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneEmployeeAfterPost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllDeadlinesDescribed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageShown)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     return runWidgetBenchmarks(argc, argv, [] { folder(); });

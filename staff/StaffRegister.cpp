@@ -215,11 +215,12 @@ void StaffRegister::bindData() {
     deadlinesChanged();
 }
 
-// Each showing of the page works the deadlines out again: a day may have passed, or another
-// workstation changed the entries.
+// Each showing of the page brings the colours up to date: everyone's on a new day, otherwise
+// only the employees whose entries changed; the posts here and the lists read again after
+// another workstation wrote them keep the rest current.
 bool StaffRegister::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_page && event->type() == QEvent::Show)
-        deadlinesChanged();
+        updateDeadlinesSoon();
     return QObject::eventFilter(watched, event);
 }
 

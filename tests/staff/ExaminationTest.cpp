@@ -238,7 +238,7 @@ void ExaminationTest::employeeListColours() {
 }
 
 // A post or a delete works out the one employee it touched; the others keep their colours
-// until the page is shown again, which works out everyone's.
+// until a list is read again or the page is shown on a new day, which works out everyone's.
 void ExaminationTest::onePostWorksOutOneEmployee() {
     Staff s(deadlineRows);
     settle();
@@ -283,11 +283,18 @@ void ExaminationTest::onePostWorksOutOneEmployee() {
     QVERIFY(s.staff->deadlinesOf(newcomer).isEmpty());
     QVERIFY(!s.staff->deadlinesOf(3).isEmpty());
 
+    // Shown again the same day, the page reads nothing; the next day it works out everyone's.
     s.page->hide();
+    s.page->show();
+    settle();
+    QCOMPARE(rowStyle(s.staff, 1, Qt::BackgroundRole), QVariant());
+    s.page->hide();
+    Clock::setCurrentDateTime(now.addDays(1));
     s.page->show();
     settle();
     QCOMPARE(rowStyle(s.staff, 1, Qt::ToolTipRole).toString(),
              QStringLiteral("Badanie okresowe: ważne do 01.06.2026 – po terminie"));
+    Clock::setCurrentDateTime(now);
 
     // A list opened again, as "Cofnij" opens it, works out everyone's too.
     QVERIFY(exec(s.file, QStringLiteral("UPDATE badania SET WAZNEDO = '2029-03-01' "
