@@ -64,7 +64,8 @@ void DeadlinesTest::proposal_data() {
     QTest::newRow("initial training: first periodic 12 months after hire")
         << kInitialTraining << Group::Manual << d("2026-08-31") << QStringLiteral("12 miesięcy");
     QTest::newRow("initial training of a manager: 6 months, end of February")
-        << kInitialTraining << Group::Managers << d("2026-02-28") << QStringLiteral("6 miesięcy");
+        << kInitialTraining << Group::Managers << d("2026-02-28")
+        << QStringLiteral("6 miesięcy od rozpoczęcia pracy dla kierujących pracownikami");
     QTest::newRow("G1 certificate, 5 years")
         << QStringLiteral("Świadectwo kwalifikacyjne G1") << Group::None << d("2031-03-10")
         << QStringLiteral("5 lat");
@@ -171,6 +172,15 @@ void DeadlinesTest::deadlines_data() {
         << QStringList{QStringLiteral("Szkolenie okresowe BHP: ważne do 01.06.2027"),
                        QStringLiteral("Badanie okresowe: ważne do 20.12.2028")}
         << int(State::Fine);
+    QTest::newRow("a newer certificate stands, even when an older one was valid for longer")
+        << d("2024-01-02") << Group::Manual
+        << (initial + QList<Entry>{{kPeriodicExam, d("2025-12-20"), d("2026-07-01")},
+                                   {kPeriodicExam, d("2020-01-01"), d("2030-01-01")},
+                                   training})
+        << QString()
+        << QStringList{QStringLiteral("Badanie okresowe: ważne do 01.07.2026 – upływa za 16 dni"),
+                       QStringLiteral("Szkolenie okresowe BHP: ważne do 01.06.2027")}
+        << int(State::Soon);
     QTest::newRow("lapsed yesterday, lapses today")
         << d("2024-01-02") << Group::Manual
         << (initial +
