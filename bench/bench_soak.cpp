@@ -69,14 +69,6 @@ qint64 nowMs() {
         .count();
 }
 
-ServerAddress serverAt(const QString &socketDir) {
-    ServerAddress address;
-    address.host = socketDir;
-    address.database = QStringLiteral("kadrel");
-    address.user = QStringLiteral("postgres");
-    return address;
-}
-
 // A write's stamp: its writer and its number in the writer's log; 0 for the seeded values.
 qint64 stampOf(int writer, qint64 seq) {
     return (qint64(writer) << 40) | seq;
@@ -117,7 +109,7 @@ std::unique_ptr<Dataset> openEmployees(Connection &connection) {
 // The writer mode: waits for "go" on its input, then writes for `seconds`, logging each write.
 int runWriter(const QString &socketDir, int writer, double seconds, const QString &logPath) {
     Connection connection(QStringLiteral("Zkompd"));
-    connection.setServer(serverAt(socketDir));
+    connection.setServer(PgServer::addressAt(socketDir));
     std::unique_ptr<Dataset> set = openEmployees(connection);
     const int id = set->field(QStringLiteral("ID"));
     const int name = set->field(QStringLiteral("NAZWISKOIMIE"));
@@ -427,7 +419,7 @@ Verdict verify(const std::unordered_map<qint64, quint64> &seeded,
 // Every row of the table: its key, the stamp its name ends in and its checksum.
 std::unordered_map<qint64, std::pair<qint64, quint64>> readTable(const QString &socketDir) {
     Connection connection(QStringLiteral("Zkompd"));
-    connection.setServer(serverAt(socketDir));
+    connection.setServer(PgServer::addressAt(socketDir));
     std::unique_ptr<Dataset> set = openEmployees(connection);
     const int id = set->field(QStringLiteral("ID"));
     const int name = set->field(QStringLiteral("NAZWISKOIMIE"));

@@ -27,14 +27,6 @@ namespace {
 
 const char *posterMode = "--child-poster";
 
-ServerAddress serverAt(const QString &socketDir) {
-    ServerAddress address;
-    address.host = socketDir;
-    address.database = QStringLiteral("kadrel");
-    address.user = QStringLiteral("postgres");
-    return address;
-}
-
 StaffRegister *openStaffPage(Tgl *window) {
     StaffRegister *staff = window->staff();
     window->showPage(window->PageControl1->indexOf(window->TabSheet2));
@@ -47,7 +39,7 @@ int postAsAnotherProgram(const QString &socketDir, const QString &name) {
     shell::initApplication();
     shell::Folders folders;
     shell::Shell shell(folders.program(), folders.working());
-    dm->setStaffServer(serverAt(socketDir));
+    dm->setStaffServer(PgServer::addressAt(socketDir));
     Tdodprac dialog(shell.window());
     dodprac = &dialog;
     if (!shell.show().isEmpty())

@@ -83,8 +83,16 @@ public:
 
     ServerAddress address(const QString &database = QStringLiteral("kadrel"),
                           const QString &user = QStringLiteral("postgres")) const {
+        return addressAt(m_dir, database, user);
+    }
+
+    // The address of a server of this kind whose socket is in `socketDir`: for a child process
+    // that was handed the folder.
+    static ServerAddress addressAt(const QString &socketDir,
+                                   const QString &database = QStringLiteral("kadrel"),
+                                   const QString &user = QStringLiteral("postgres")) {
         ServerAddress a;
-        a.host = m_dir;
+        a.host = socketDir;
         a.port = Port;
         a.database = database;
         a.user = user;
