@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "Percentile.h"
+
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -240,9 +242,8 @@ void postEdits(benchmark::State &state, bool server) {
                     .count());
         }
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    state.counters["median_us"] = percentile(micros, 50);
+    state.counters["p95_us"] = percentile(micros, 95);
 }
 
 void FilePost(benchmark::State &state) {

@@ -37,6 +37,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Percentile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -272,13 +274,6 @@ public:
 private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
-
-double percentile(std::vector<double> values, int percent) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
-}
 
 double soakSeconds() {
     bool ok = false;
