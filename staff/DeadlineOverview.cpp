@@ -5,6 +5,7 @@
 #include "ui/Command.h"
 #include "ui/CsvField.h"
 #include "ui/FileDialog.h"
+#include "ui/ScreenRoom.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -145,6 +146,12 @@ DeadlineOverview::DeadlineOverview(QList<DeadlineReader::Person> people, const Q
     layout->addLayout(buttons);
 
     fill();
+}
+
+// On a small or scaled screen the overview takes what room there is, all of it in sight.
+void DeadlineOverview::showEvent(QShowEvent *event) {
+    fitAndCentreOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void DeadlineOverview::setFilter(Filter filter) {

@@ -49,6 +49,9 @@ public:
     QPushButton *btnDrukuj;
     QPushButton *btnZamknij;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fill();
 

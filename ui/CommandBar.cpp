@@ -19,7 +19,8 @@ QPushButton *CommandBar::addButton(const QString &name, const QString &caption,
                                    const std::function<void()> &command) {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setAccessibleName(caption);
+    // A caption set on two lines is read as one.
+    button->setAccessibleName(QString(caption).replace(u'\n', u' '));
     // 100 pixels wide, or wider for a caption that would not fit.
     button->setFixedSize(std::max(100, button->sizeHint().width()), 51);
     connect(button, &QPushButton::clicked, this, [command] { Command::run(command); });

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "ui/Command.h"
+#include "ui/ScreenRoom.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -11,10 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <QWindow>
 
 RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clientSize,
                            bool resizable, QWidget *parent)
@@ -78,11 +77,7 @@ void RecordDialog::closeEvent(QCloseEvent *event) {
 }
 
 void RecordDialog::fitToScreen(const QScreen *screen) {
-    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    // Before its first showing the window manager has not told the frame yet.
-    if (frame.isNull())
-        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    const QSize room = roomOnScreen(this, screen);
     const QSize size = m_designSize.boundedTo(room);
     if (m_resizable) {
         setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX).boundedTo(room));

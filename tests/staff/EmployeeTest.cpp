@@ -97,7 +97,8 @@ void EmployeeTest::pageLayout() {
     }
     for (QPushButton *button : s.page->findChildren<QPushButton *>()) {
         QVERIFY(!button->objectName().isEmpty());
-        QCOMPARE(button->accessibleName(), button->text());
+        // The caption, read as one line where it is set on two.
+        QCOMPARE(button->accessibleName(), button->text().replace(u'\n', u' '));
     }
 }
 

@@ -363,6 +363,8 @@ void ExaminationTest::overview() {
         auto *view = qobject_cast<DeadlineOverview *>(modal);
         QVERIFY(view);
         QCOMPARE(view->windowTitle(), QStringLiteral("Zestawienie terminów"));
+        // Wider than the test's screen as designed, it is shown whole.
+        QVERIFY(view->screen()->availableGeometry().contains(view->frameGeometry()));
         QCOMPARE(view->tableTerminy->rowCount(), int(view->rows().size()));
         view->setFilter(DeadlineOverview::Filter::Due);
         QCOMPARE(view->tableTerminy->rowCount(), 1);
