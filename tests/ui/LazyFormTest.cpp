@@ -42,6 +42,7 @@ private slots:
 
     void madeOnFirstUse();
     void formGivenStaysItsMakers();
+    void madeFormReplacedGoesAtOnce();
     void destroyedNewestFirst();
     void failureLeavesNoForm();
 };
@@ -75,6 +76,20 @@ void LazyFormTest::formGivenStaysItsMakers() {
     QCOMPARE(first.get(), &own);
     first = nullptr;
     QVERIFY(!first.get());
+}
+
+// A form made on demand and then replaced by a test's own goes at once; the own one stays.
+void LazyFormTest::madeFormReplacedGoesAtOnce() {
+    QWidget window;
+    LazyFormBase::makeOnDemand(&window);
+    first->setObjectName(QStringLiteral("made"));
+    Probe own(nullptr);
+    own.setObjectName(QStringLiteral("own"));
+    first = &own;
+    QCOMPARE(Probe::ended, QStringList{QStringLiteral("made")});
+    LazyFormBase::destroyMade();
+    QCOMPARE(Probe::ended, QStringList{QStringLiteral("made")});
+    first = nullptr;
 }
 
 void LazyFormTest::destroyedNewestFirst() {
