@@ -30,6 +30,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "tests/common/PgServer.h"
+#include "tests/common/ProcessEnd.h"
 #include "upkeep/ServerSchema.h"
 
 #include <QCoreApplication>
@@ -265,7 +266,7 @@ public:
     bool finish(double seconds) {
         bool clean = true;
         for (const auto &process : m_processes)
-            clean = process->waitForFinished(int(seconds * 1000) + 300000) &&
+            clean = finishedWithin(*process, int(seconds * 1000) + 300000) &&
                     process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
                     clean;
         return clean;

@@ -1,3 +1,4 @@
+#include "tests/common/ProcessEnd.h"
 #include "tests/common/RawSql.h"
 
 #include <QDir>
@@ -140,7 +141,7 @@ void InstallTest::installedProgram() {
         run.waitForFinished(200);
     const bool running = run.state() == QProcess::Running;
     run.terminate();
-    if (!run.waitForFinished(10000)) {
+    if (!finishedWithin(run, 10000)) {
         run.kill();
         run.waitForFinished();
     }

@@ -5,6 +5,7 @@
 #include "staff/StaffRegister.h"
 #include "staff/Tdodprac.h"
 #include "tests/common/PgServer.h"
+#include "tests/common/ProcessEnd.h"
 #include "tests/common/TypeText.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -135,7 +136,8 @@ void TwoProgramsTest::employeePostedElsewhereShowsWithinASecond() {
     QCOMPARE(dm->qprac->fieldValue(QStringLiteral("ID")).toLongLong(), current);
     QCOMPARE(dm->qprac->currentRow(), 2);
     QCOMPARE(grid->currentIndex().row(), 2);
-    QVERIFY(other.waitForFinished(30000));
+    QVERIFY(finishedWithin(other, 30000));
+    QCOMPARE(other.exitStatus(), QProcess::NormalExit);
     QCOMPARE(other.exitCode(), 0);
 }
 
