@@ -86,7 +86,9 @@ QByteArray ics(const DiaryEvents &events, const QDateTime &stamp) {
         // The end of an all-day event is the day after its last.
         file += folded(QStringLiteral("DTEND;VALUE=DATE:") + day(event.to.addDays(1)));
         file += folded(QStringLiteral("SUMMARY:") + escapeText(summaryOf(event)));
-        file += folded(QStringLiteral("DESCRIPTION:") + escapeText(event.describe()));
+        DiaryEvent lasting = event;
+        lasting.status.clear();
+        file += folded(QStringLiteral("DESCRIPTION:") + escapeText(lasting.describe()));
         file += folded(QStringLiteral("TRANSP:TRANSPARENT"));
         file += folded(QStringLiteral("END:VEVENT"));
     }

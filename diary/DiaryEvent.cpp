@@ -69,6 +69,8 @@ QString DiaryEvent::describe(const QDate &day) const {
         line += QStringLiteral(", godz. ") + time;
     if (!text.isEmpty())
         line += (person.isEmpty() ? QStringLiteral(": ") : QStringLiteral(" – ")) + text;
+    if (!status.isEmpty())
+        line += QStringLiteral(" – ") + status;
     QString note = countNote();
     if (!reversed && day.isValid() && !inSickLeave.isEmpty()) {
         const bool sick =

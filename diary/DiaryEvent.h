@@ -18,6 +18,9 @@ struct DiaryEvent {
     QDate to; // the last day, equal to `from` for a one-day event
     QString person;
     QString text;
+    // How a deadline stands on the day it is read ("upływa za 15 dni"): shown in the program,
+    // never written to a calendar file, where it would stand still.
+    QString status;
     QString time;          // own entries: "HH:MM" or empty
     qint64 id = 0;         // own entries: the key of the row
     qint64 employeeId = 0; // absences, lateness, contract ends, deadlines: the employee's key

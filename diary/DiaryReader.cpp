@@ -164,9 +164,11 @@ void DiaryReader::readDeadlines(DiaryEvents &events, const QDate &from, const QD
     }
     for (const DeadlineReader::Person &person : std::as_const(*m_deadlines)) {
         for (const Deadlines::Deadline &deadline : person.deadlines) {
-            // The diary marks the days that entries and sick leave set, not those the hire does.
+            // The diary marks the days that entries, sick leave and the first periodic training
+            // set; a missing entry dated by the hire has no day of its own.
             using Source = Deadlines::Deadline::Source;
-            if (deadline.source != Source::Validity && deadline.source != Source::ControlExam)
+            if (deadline.source != Source::Validity && deadline.source != Source::ControlExam &&
+                deadline.source != Source::FirstTraining)
                 continue;
             const bool shown = overdueOnly
                                    ? deadline.state == Deadlines::State::Due && deadline.due < to
@@ -177,7 +179,8 @@ void DiaryReader::readDeadlines(DiaryEvents &events, const QDate &from, const QD
             event.kind = DiaryEvent::Kind::Deadline;
             event.from = event.to = deadline.due;
             event.person = person.name;
-            event.text = deadline.text;
+            event.text = deadline.title;
+            event.status = deadline.status;
             event.employeeId = person.id;
             event.key = QStringLiteral("termin-%1-").arg(person.id) +
                         QString::fromLatin1(QUrl::toPercentEncoding(deadline.key));

@@ -15,8 +15,17 @@ bool sameKind(QStringView a, QStringView b) {
     return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Any examination, for what the dialog proposes: its next date is the examiner's.
 bool isMedical(QStringView kind) {
     return kind.trimmed().startsWith(u"Badanie", Qt::CaseInsensitive);
+}
+
+// The examinations whose certificate says whether the employee may do the work: initial,
+// periodic and control (art. 229 § 1–2 KP). Each replaces the last; other examinations
+// (psychotechnical, sanitary-epidemiological) are certificates of their own.
+bool isFitnessCertificate(QStringView kind) {
+    return sameKind(kind, kInitialExam) || sameKind(kind, kPeriodicExam) ||
+           sameKind(kind, kControlExam);
 }
 
 bool isTraining(QStringView kind) {
@@ -33,10 +42,10 @@ bool isCertificate(const QString &kind) {
            text.startsWith(QStringLiteral("Świadectwo kwalifikacyjne"), Qt::CaseInsensitive);
 }
 
-// Entries whose validity replaces each other share a chain: every medical certificate replaces
-// the last, a periodic training follows the initial one.
+// Entries whose validity replaces each other share a chain: every certificate of fitness for
+// the work replaces the last, a periodic training follows the initial one.
 QString chainOf(const QString &kind) {
-    if (isMedical(kind))
+    if (isFitnessCertificate(kind))
         return QStringLiteral("badania");
     if (isTraining(kind))
         return QStringLiteral("szkolenie bhp");
@@ -57,17 +66,18 @@ State stateAt(const QDate &due, const QDate &today) {
     return State::Fine;
 }
 
-QString dueSuffix(State state, const QDate &due, const QDate &today) {
+QString statusAt(State state, const QDate &due, const QDate &today) {
     switch (state) {
     case State::Due:
-        return QStringLiteral(" – po terminie");
+        return QStringLiteral("po terminie");
     case State::Soon: {
         const qint64 days = today.daysTo(due);
         if (days == 0)
-            return QStringLiteral(" – upływa dziś");
-        return days == 1 ? QStringLiteral(" – upływa jutro")
-                         : QStringLiteral(" – upływa za %1 dni").arg(days);
+            return QStringLiteral("upływa dziś");
+        return days == 1 ? QStringLiteral("upływa jutro")
+                         : QStringLiteral("upływa za %1 dni").arg(days);
     }
+    case State::Check:
     case State::Fine:
         break;
     }
@@ -91,16 +101,31 @@ public:
         deadline.state = stateAt(due, m_today);
         if (m_described) {
             deadline.key = chainOf(what);
-            deadline.text = caption + due.toString(kDay) + dueSuffix(deadline.state, due, m_today);
+            deadline.title = caption + due.toString(kDay);
+            deadline.status = statusAt(deadline.state, due, m_today);
+            deadline.text = deadline.status.isEmpty()
+                                ? deadline.title
+                                : deadline.title + QStringLiteral(" – ") + deadline.status;
         }
         m_result.append(std::move(deadline));
     }
 
-    // Something required by now; returns the deadline for its text and key when it is to be
-    // described, else null.
-    Deadline *required(const QString &what, const QDate &due, Deadline::Source source) {
-        m_result.append({what, due, State::Due, QString(), source, QString()});
+    // Something required by now, or to be looked into (`state`); returns the deadline for its
+    // title and key when it is to be described, else null. Its text is its title.
+    Deadline *noted(const QString &what, const QDate &due, Deadline::Source source,
+                    State state = State::Due) {
+        Deadline deadline;
+        deadline.what = what;
+        deadline.due = due;
+        deadline.state = state;
+        deadline.source = source;
+        m_result.append(std::move(deadline));
         return m_described ? &m_result.last() : nullptr;
+    }
+
+    void describe(Deadline *deadline, const QString &title, const QString &key) {
+        deadline->title = deadline->text = title;
+        deadline->key = key;
     }
 
     QList<Deadline> &result() { return m_result; }
@@ -239,7 +264,8 @@ QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList
         }
         spans.append({leave.from, leave.to, 0});
     }
-    // A control examination dated after a leave's start clears it, so the latest one tells.
+    // The control examination is for the return to work (art. 229 § 2 KP): one dated after a
+    // leave's last day clears it, one during the leave does not. The latest one tells.
     QDate examined;
     for (const Entry &entry : entries)
         if (sameKind(entry.kind, kControlExam))
@@ -247,7 +273,7 @@ QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList
     QList<LongSickLeave> result;
     for (LongSickLeave &span : spans) {
         span.days = int(span.from.daysTo(span.to)) + 1;
-        if (span.days > kLongSickLeaveDays && !(examined > span.from))
+        if (span.days > kLongSickLeaveDays && !(examined > span.to))
             result.append(span);
     }
     return result;
@@ -259,43 +285,78 @@ namespace {
 QList<Deadline> collect(const Employee &employee, const QDate &today, bool described) {
     Collector collector(today, described);
 
-    // Per chain, the latest entry that has a validity; ties go to the longer validity.
-    QMap<QString, const Entry *> latest;
+    // Per chain, the latest entry that dates the next one; ties go to the longer validity. A
+    // periodic training stored without a validity is dated by the group's interval; with no
+    // group known it is undated, and said so rather than passed over.
+    struct Latest {
+        const Entry *entry = nullptr;
+        QDate due;
+    };
+    QMap<QString, Latest> latest;
     for (const Entry &entry : employee.entries) {
-        if (!entry.validUntil.isValid())
-            continue;
-        const Entry *&slot = latest[chainOf(entry.kind)];
-        if (!slot || entry.done > slot->done ||
-            (entry.done == slot->done && entry.validUntil > slot->validUntil))
-            slot = &entry;
+        QDate due = entry.validUntil;
+        if (!due.isValid()) {
+            if (!entry.done.isValid() || !sameKind(entry.kind, kPeriodicTraining))
+                continue;
+            if (employee.group != Group::None)
+                due = entry.done.addYears(trainingYears(employee.group));
+        }
+        Latest &slot = latest[chainOf(entry.kind)];
+        if (!slot.entry || entry.done > slot.entry->done ||
+            (entry.done == slot.entry->done && due > slot.due))
+            slot = {&entry, due};
     }
-    for (const Entry *entry : std::as_const(latest)) {
-        const QString kind = entry->kind.trimmed();
-        collector.dated(kind, kind + QStringLiteral(": ważne do "), entry->validUntil,
-                        Deadline::Source::Validity);
+    for (const Latest &slot : std::as_const(latest)) {
+        const QString kind = slot.entry->kind.trimmed();
+        if (slot.due.isValid()) {
+            collector.dated(kind, kind + QStringLiteral(": ważne do "), slot.due,
+                            Deadline::Source::Validity);
+        } else if (Deadline *deadline =
+                       collector.noted(kind, QDate(), Deadline::Source::Undated, State::Check)) {
+            collector.describe(deadline,
+                               QStringLiteral("Termin nieznany: brak grupy stanowiska (%1 z %2)")
+                                   .arg(kind, slot.entry->done.toString(kDay)),
+                               chainOf(kind));
+        }
     }
 
     for (const LongSickLeave &span : controlExamsRequired(employee.sickLeaves, employee.entries))
-        if (Deadline *deadline = collector.required(kControlExam, span.to.addDays(1),
-                                                    Deadline::Source::ControlExam)) {
-            deadline->text = QStringLiteral("Wymagane badanie kontrolne (L4 od %1 do %2, %3 dni)")
-                                 .arg(span.from.toString(kDay), span.to.toString(kDay))
-                                 .arg(span.days);
-            deadline->key = QStringLiteral("kontrolne ") + span.from.toString(Qt::ISODate);
-        }
-
-    if (!has(employee.entries, kInitialExam))
         if (Deadline *deadline =
-                collector.required(kInitialExam, employee.hired, Deadline::Source::Missing)) {
-            deadline->text = QStringLiteral("Brak badania wstępnego");
-            deadline->key = QStringLiteral("brak badania");
-        }
+                collector.noted(kControlExam, span.to.addDays(1), Deadline::Source::ControlExam))
+            collector.describe(deadline,
+                               QStringLiteral("Wymagane badanie kontrolne (L4 od %1 do %2, %3 dni)")
+                                   .arg(span.from.toString(kDay), span.to.toString(kDay))
+                                   .arg(span.days),
+                               QStringLiteral("kontrolne ") + span.from.toString(Qt::ISODate));
+
+    if (!has(employee.entries, kInitialExam)) {
+        if (Deadline *deadline =
+                collector.noted(kInitialExam, employee.hired, Deadline::Source::Missing))
+            collector.describe(deadline, QStringLiteral("Brak badania wstępnego"),
+                               QStringLiteral("brak badania"));
+    } else if (employee.hired.isValid()) {
+        // The certificate must be there before the work starts (art. 229 § 4 KP): the earliest
+        // initial examination tells.
+        QDate first;
+        for (const Entry &entry : employee.entries)
+            if (entry.done.isValid() && sameKind(entry.kind, kInitialExam) &&
+                (!first.isValid() || entry.done < first))
+                first = entry.done;
+        if (first > employee.hired)
+            if (Deadline *deadline = collector.noted(kInitialExam, employee.hired,
+                                                     Deadline::Source::AfterHire, State::Check))
+                collector.describe(
+                    deadline,
+                    QStringLiteral("Badanie wstępne po dacie zatrudnienia (badanie %1, "
+                                   "zatrudnienie %2)")
+                        .arg(first.toString(kDay), employee.hired.toString(kDay)),
+                    QStringLiteral("badanie po zatrudnieniu"));
+    }
     if (!has(employee.entries, kInitialTraining))
         if (Deadline *deadline =
-                collector.required(kInitialTraining, employee.hired, Deadline::Source::Missing)) {
-            deadline->text = QStringLiteral("Brak szkolenia wstępnego BHP");
-            deadline->key = QStringLiteral("brak szkolenia");
-        }
+                collector.noted(kInitialTraining, employee.hired, Deadline::Source::Missing))
+            collector.describe(deadline, QStringLiteral("Brak szkolenia wstępnego BHP"),
+                               QStringLiteral("brak szkolenia"));
     // The first periodic training, unless a training entry already dates the next one.
     if (employee.hired.isValid() && !has(employee.entries, kPeriodicTraining) &&
         !latest.contains(chainOf(kPeriodicTraining)))

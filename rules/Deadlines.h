@@ -56,22 +56,28 @@ struct LongSickLeave {
     int days = 0;
 };
 constexpr int kLongSickLeaveDays = 30;
-// The long sick leaves not yet followed by a control examination dated after their start.
+// The long sick leaves not yet followed by a control examination dated after their end.
 QList<LongSickLeave> controlExamsRequired(QList<Absence> sickLeaves, const QList<Entry> &entries);
 
-enum class State { Fine, Soon, Due };
+// Check: something to look into that no date settles (an unknown deadline, an examination made
+// too late); shown as a warning, below what lapses soon.
+enum class State { Fine, Check, Soon, Due };
 constexpr int kSoonDays = 30;
 
 struct Deadline {
     // What sets the date: an entry's validity, a long sick leave's return, the hire for a
-    // missing initial examination or training, or the hire for the first periodic training.
-    enum class Source { Validity, ControlExam, Missing, FirstTraining };
+    // missing initial examination or training, the hire for the first periodic training, the
+    // hire that an initial examination came after; Undated: a periodic training that no
+    // validity or group dates.
+    enum class Source { Validity, ControlExam, Missing, FirstTraining, AfterHire, Undated };
 
     QString what; // the kind, or what is required
     QDate due;    // null when nothing dates it (a missing initial examination without hire date)
     State state = State::Fine;
-    QString text; // the line a tooltip or a list shows
+    QString text; // the line a tooltip or a list shows: the title and, after a dash, the status
     Source source = Source::Validity;
+    QString title;  // what is due by when, the same whatever the day
+    QString status; // how it stands today ("upływa za 15 dni", "po terminie"); may be empty
     // What the deadline stands for, the same when the entry behind it is renewed (the kinds
     // whose validity replaces each other share it); unique among the employee's deadlines.
     QString key;
@@ -84,9 +90,10 @@ struct Employee {
     QList<Absence> sickLeaves;
 };
 // Every deadline of the employee, the most urgent first: per kind, the validity of its latest
-// entry that has one (the medical examinations count as one kind, since each certificate
-// replaces the last); the required control examinations; a missing initial examination or
-// training; the first periodic training while none is recorded.
+// entry that has one (the initial, periodic and control examinations count as one kind, since
+// each certificate replaces the last; a periodic training without one is dated by the group);
+// the required control examinations; a missing initial examination or training, or one made
+// after the hire; the first periodic training while none is recorded.
 QList<Deadline> deadlinesOf(const Employee &employee, const QDate &today);
 // The worst state among them.
 State worst(const QList<Deadline> &deadlines);

@@ -62,6 +62,8 @@ QString stateName(Deadlines::State state) {
         return QStringLiteral("po terminie");
     case Deadlines::State::Soon:
         return QStringLiteral("w ciągu 30 dni");
+    case Deadlines::State::Check:
+        return QStringLiteral("do sprawdzenia");
     case Deadlines::State::Fine:
         break;
     }

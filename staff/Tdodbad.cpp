@@ -106,14 +106,20 @@ void Tdodbad::showBasis(const QString &basis) {
     pickerWazne->setToolTip(basis);
 }
 
-// A new proposal replaces what "Ważne do" holds. A kind without one takes back an earlier
-// proposal the user left as it was, and leaves a date the user chose.
+// A new proposal fills "Ważne do" while it is empty or holds the last proposal as it was; a
+// date the user chose or the entry was stored with stays. A kind without a proposal takes back
+// an earlier one the user left as it was.
 void Tdodbad::propose() {
     if (m_filling)
         return;
     const Deadlines::Proposal next = proposal();
     const bool untouched =
         m_proposed.isValid() && !pickerWazne->isEmpty() && pickerWazne->date() == m_proposed;
+    if (!untouched && !pickerWazne->isEmpty()) {
+        m_proposed = QDate();
+        showBasis(next.basis);
+        return;
+    }
     if (next.validUntil.isValid())
         pickerWazne->setDateTime(next.validUntil.startOfDay(Qt::UTC));
     else if (untouched)

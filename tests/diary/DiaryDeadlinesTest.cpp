@@ -17,11 +17,13 @@ namespace {
 // Today is 15 June 2026. Borek was on sick leave for 40 days in two entries and has had no
 // control examination; his periodic examination lapses on 5 July. Adamska's periodic training
 // lapsed on 1 June, her lift qualification (a kind of the user's own, with a comma and a
-// semicolon) runs to 10 August, her leave is in July and her contract ends on 30 June.
+// semicolon) runs to 10 August, her leave is in July and her contract ends on 30 June. Borek has
+// never had a periodic training; Cichy, hired last August, is due his first on 1 August.
 const char *rows = R"sql(
 INSERT INTO pracownicy (ID, NAZWISKOIMIE, forma, DATAZAT, DATAKONCAUMOWY) VALUES
   (1, 'Adamska Ewa', 'Księgowa', '2015-04-01', '2026-06-30'),
-  (2, 'Borek Jan', 'Magazynier', '2019-09-16', NULL);
+  (2, 'Borek Jan', 'Magazynier', '2019-09-16', NULL),
+  (3, 'Cichy Piotr', 'Kierowca', '2025-08-01', NULL);
 INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
   (2, '2026-04-01', '2026-04-20'), (2, '2026-04-21', '2026-05-10');
 INSERT INTO urlopy (IDPrac, od, do) VALUES (1, '2026-07-06', '2026-07-17');
@@ -111,8 +113,10 @@ void DiaryDeadlinesTest::monthAndUpcoming() {
 
     // What lapsed or is required comes first, however long ago; then the next 30 days.
     const QStringList upcoming = d.lines(d.diary->listTerminy);
-    QCOMPARE(upcoming.mid(0, 2),
-             (QStringList{QStringLiteral("11.05.2026  Termin BHP: Borek Jan – Wymagane badanie "
+    QCOMPARE(upcoming.mid(0, 3),
+             (QStringList{QStringLiteral("16.09.2020  Termin BHP: Borek Jan – Pierwsze szkolenie "
+                                         "okresowe BHP do 16.09.2020 – po terminie"),
+                          QStringLiteral("11.05.2026  Termin BHP: Borek Jan – Wymagane badanie "
                                          "kontrolne (L4 od 01.04.2026 do 10.05.2026, 40 dni)"),
                           QStringLiteral("01.06.2026  Termin BHP: Adamska Ewa – Szkolenie "
                                          "okresowe BHP: ważne do 01.06.2026 – po terminie")}));
@@ -157,6 +161,7 @@ void DiaryDeadlinesTest::calendarFile() {
                                         "@kompendor");
     QCOMPARE(uids, (QStringList{QStringLiteral("termin-1-szkolenie%20bhp@kompendor"), lift,
                                 QStringLiteral("termin-2-badania@kompendor"),
+                                QStringLiteral("termin-3-szkolenie%20bhp@kompendor"),
                                 QStringLiteral("umowa-1@kompendor"),
                                 QStringLiteral("urlop-1@kompendor")}));
     // An all-day event ends on the day after its last.
@@ -171,6 +176,20 @@ void DiaryDeadlinesTest::calendarFile() {
              QStringLiteral("Termin BHP: Adamska Ewa – Uprawnienia UDT, wózki; kat. I: ważne do "
                             "10.08.2026"));
     QCOMPARE(events.at(lift).start, QDate(2026, 8, 10));
+    // The comma and semicolon are escaped in the file itself, which a lenient reader would not
+    // show.
+    QVERIFY(QByteArray(text)
+                .replace("\r\n ", "")
+                .contains("SUMMARY:Adamska Ewa – Uprawnienia UDT\\, wózki\\; kat. I: ważne do "
+                          "10.08.2026\r\n"));
+    // A title names the deadline; a countdown would stand still in the calendar.
+    const Event &examination = events.at(QStringLiteral("termin-2-badania@kompendor"));
+    QCOMPARE(examination.summary,
+             QStringLiteral("Borek Jan – Badanie okresowe: ważne do 05.07.2026"));
+    QCOMPARE(examination.description,
+             QStringLiteral("Termin BHP: Borek Jan – Badanie okresowe: ważne do 05.07.2026"));
+    QCOMPARE(events.at(QStringLiteral("termin-3-szkolenie%20bhp@kompendor")).summary,
+             QStringLiteral("Cichy Piotr – Pierwsze szkolenie okresowe BHP do 01.08.2026"));
 
     // Changed rows keep their UIDs, so a calendar updates them instead of adding new ones.
     QVERIFY(sqlExec(d.staff.file,

@@ -148,8 +148,13 @@ void DiaryTest::upcoming() {
     QStringList lines;
     for (int row = 0; row < diary.diary->listTerminy->count(); ++row)
         lines << diary.diary->listTerminy->item(row)->text();
+    // Neither has a BHP training on record: their first periodic ones lapsed long ago.
     QCOMPARE(lines,
-             (QStringList{QStringLiteral("15.06.2026  Wpis, godz. 10:00: Przegląd gaśnic"),
+             (QStringList{QStringLiteral("01.04.2016  Termin BHP: Adamska Ewa – Pierwsze szkolenie "
+                                         "okresowe BHP do 01.04.2016 – po terminie"),
+                          QStringLiteral("16.09.2020  Termin BHP: Borek Jan – Pierwsze szkolenie "
+                                         "okresowe BHP do 16.09.2020 – po terminie"),
+                          QStringLiteral("15.06.2026  Wpis, godz. 10:00: Przegląd gaśnic"),
                           QStringLiteral("16.06.2026  Urodziny: Cichy Piotr – kończy 46 lat"),
                           QStringLiteral("20.06.2026  L4: Adamska Ewa"),
                           QStringLiteral("30.06.2026  Koniec umowy: Adamska Ewa")}));

@@ -108,10 +108,16 @@ void DeadlinesTest::controlExam_data() {
     QTest::newRow("across the year end")
         << QStringLiteral("2025-12-15..2025-12-31 2026-01-01..2026-01-20") << QDate()
         << QStringLiteral("2025-12-15..2026-01-20/37");
-    QTest::newRow("a control examination after the start clears it")
+    QTest::newRow("a control examination after the end clears it (art. 229 § 2 KP)")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-04-11") << QString();
-    QTest::newRow("nor does one on its first day")
+    QTest::newRow("one on the first day does not")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-03-01")
+        << QStringLiteral("2026-03-01..2026-04-10/41");
+    QTest::newRow("nor one on day 2 of 60, nor on the last day: it is for the return")
+        << QStringLiteral("2026-03-01..2026-04-29 2026-06-01..2026-07-10") << d("2026-03-02")
+        << QStringLiteral("2026-03-01..2026-04-29/60 2026-06-01..2026-07-10/40");
+    QTest::newRow("on the last day does not clear it")
+        << QStringLiteral("2026-03-01..2026-04-10") << d("2026-04-10")
         << QStringLiteral("2026-03-01..2026-04-10/41");
     QTest::newRow("an examination before the leave does not")
         << QStringLiteral("2026-03-01..2026-04-10") << d("2026-02-20")
@@ -152,6 +158,8 @@ void DeadlinesTest::deadlines_data() {
     const QList<Entry> initial = {{kInitialExam, d("2024-01-02"), QDate()},
                                   {kInitialTraining, d("2024-01-02"), QDate()}};
     const Entry training{kPeriodicTraining, d("2024-06-01"), d("2027-06-01")};
+    const QList<Entry> initial2018 = {{kInitialExam, d("2018-01-02"), QDate()},
+                                      {kInitialTraining, d("2018-01-02"), QDate()}};
     QTest::newRow("nothing recorded, hired a month ago")
         << d("2026-05-15") << Group::Manual << QList<Entry>{} << QString()
         << QStringList{QStringLiteral("Brak badania wstępnego"),
@@ -216,6 +224,60 @@ void DeadlinesTest::deadlines_data() {
         << QString()
         << QStringList{QStringLiteral("Szkolenie wstępne BHP: ważne do 01.03.2027"),
                        QStringLiteral("Badanie wstępne: ważne do 25.02.2029")}
+        << int(State::Fine);
+    QTest::newRow("only initial, periodic and control examinations renew the certificate "
+                  "(art. 229 § 1–2 KP)")
+        << d("2024-01-02") << Group::Manual
+        << (initial + QList<Entry>{{kPeriodicExam, d("2023-06-01"), d("2026-06-01")},
+                                   {QStringLiteral("Badanie psychotechniczne"), d("2026-06-10"),
+                                    d("2031-06-10")},
+                                   {QStringLiteral("badanie sanitarno-epidemiologiczne"),
+                                    d("2026-06-11"), d("2030-06-11")},
+                                   training})
+        << QString()
+        << QStringList{QStringLiteral("Badanie okresowe: ważne do 01.06.2026 – po terminie"),
+                       QStringLiteral("Szkolenie okresowe BHP: ważne do 01.06.2027"),
+                       QStringLiteral("badanie sanitarno-epidemiologiczne: ważne do 11.06.2030"),
+                       QStringLiteral("Badanie psychotechniczne: ważne do 10.06.2031")}
+        << int(State::Due);
+    QTest::newRow("a periodic training without validity dated by the group: manual, 3 years "
+                  "(BHP training regulation § 15)")
+        << d("2018-01-02") << Group::Manual
+        << (initial2018 + QList<Entry>{{kPeriodicTraining, d("2024-03-10"), d("2027-03-10")},
+                                       {kPeriodicTraining, d("2019-03-10"), QDate()}})
+        << QString() << QStringList{QStringLiteral("Szkolenie okresowe BHP: ważne do 10.03.2027")}
+        << int(State::Fine);
+    QTest::newRow("the latest periodic training, without validity, dated by the group")
+        << d("2018-01-02") << Group::Manual
+        << (initial2018 + QList<Entry>{{kPeriodicTraining, d("2019-03-10"), QDate()},
+                                       {kPeriodicTraining, d("2018-03-10"), d("2030-03-10")}})
+        << QString()
+        << QStringList{QStringLiteral("Szkolenie okresowe BHP: ważne do 10.03.2022 – po terminie")}
+        << int(State::Due);
+    QTest::newRow("with no group known, the unknown deadline asks for it")
+        << d("2018-01-02") << Group::None
+        << (initial2018 + QList<Entry>{{kPeriodicTraining, d("2019-03-10"), QDate()}}) << QString()
+        << QStringList{QStringLiteral("Termin nieznany: brak grupy stanowiska (Szkolenie okresowe "
+                                      "BHP z 10.03.2019)")}
+        << int(State::Check);
+    QTest::newRow("an initial examination after the hire (art. 229 § 4 KP)")
+        << d("2026-03-01") << Group::Manual
+        << QList<Entry>{{kInitialExam, d("2026-03-05"), d("2029-03-05")},
+                        {kInitialTraining, d("2026-03-01"), QDate()}}
+        << QString()
+        << QStringList{QStringLiteral("Badanie wstępne po dacie zatrudnienia (badanie "
+                                      "05.03.2026, zatrudnienie 01.03.2026)"),
+                       QStringLiteral("Pierwsze szkolenie okresowe BHP do 01.03.2027"),
+                       QStringLiteral("Badanie wstępne: ważne do 05.03.2029")}
+        << int(State::Check);
+    QTest::newRow("an initial examination on the hire day, or an earlier one, is in order")
+        << d("2026-03-01") << Group::Manual
+        << QList<Entry>{{kInitialExam, d("2026-03-05"), d("2029-03-05")},
+                        {kInitialExam, d("2026-03-01"), QDate()},
+                        {kInitialTraining, d("2026-03-01"), QDate()}}
+        << QString()
+        << QStringList{QStringLiteral("Pierwsze szkolenie okresowe BHP do 01.03.2027"),
+                       QStringLiteral("Badanie wstępne: ważne do 05.03.2029")}
         << int(State::Fine);
 }
 

@@ -89,8 +89,13 @@ void ExaminationTest::addProposesAndEditKeeps() {
         dodbad->comboGrupa->setCurrentText(QStringLiteral("administracyjno-biurowe"));
         proposed6 = dodbad->pickerWazne->date();
         basis = dodbad->pickerWazne->toolTip();
-        // The user overrides the proposal.
+        // The user overrides the proposal; the date chosen stays when the day done or the group
+        // changes afterwards.
         dodbad->pickerWazne->setDateTime(QDateTime(date("2031-01-01"), QTime(0, 0)));
+        dodbad->pickerData->setDateTime(QDateTime(date("2026-03-11"), QTime(0, 0)));
+        dodbad->comboGrupa->setCurrentText(QStringLiteral("robotnicze"));
+        dodbad->pickerData->setDateTime(QDateTime(date("2026-03-10"), QTime(0, 0)));
+        dodbad->comboGrupa->setCurrentText(QStringLiteral("administracyjno-biurowe"));
         typeText(dodbad->editNumer, QStringLiteral("12/BHP/2026"));
         dodbad->btnOk->click();
     });
@@ -354,7 +359,9 @@ INSERT INTO l4 (IDP, DATAROZ, DATAZAK) VALUES
                                 "Wymagane badanie kontrolne (L4 od 02.01.2026 do 20.02.2026, "
                                 "50 dni)\n"
                                 "Pierwsze szkolenie okresowe BHP do 01.07.2026 – upływa za 16 "
-                                "dni")}));
+                                "dni\n"
+                                "Badanie wstępne po dacie zatrudnienia (badanie 02.01.2026, "
+                                "zatrudnienie 01.01.2026)")}));
 }
 
 void ExaminationTest::overview() {

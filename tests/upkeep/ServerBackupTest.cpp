@@ -20,6 +20,7 @@ private slots:
     void dumpsKeptFourteenDeep();
     void failingDumpKeepsOlder_data();
     void failingDumpKeepsOlder();
+    void unreadableDumpNotKept();
     void passwordNeverOnCommandLine();
     void missingToolsSayNothing();
 
@@ -178,6 +179,31 @@ void ServerBackupTest::failingDumpKeepsOlder() {
              qPrintable(text));
     QCOMPARE(kept(), before);
     QCOMPARE(QFile(backups() + u'/' + dumpOf(14)).size(), QFile(m_sample).size());
+}
+
+// A dump that pg_dump made but pg_restore cannot read is not kept as the day's copy: the older
+// ones stay as they were and the reason is told. pg_restore here is a script that refuses every
+// file.
+void ServerBackupTest::unreadableDumpNotKept() {
+    QTemporaryDir tools;
+    QFile script(tools.filePath(QStringLiteral("pg_restore")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'pg_restore: error: input file is too short' >&2\nexit 1\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    QVERIFY(QFile::link(QStringLiteral(PG_BINDIR "/pg_dump"),
+                        tools.filePath(QStringLiteral("pg_dump"))));
+
+    makeOlder(14);
+    const QStringList before = kept();
+    const auto [copies, failures] = run(m_server.address(), tools.path());
+    QCOMPARE(copies, QStringList());
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].contains(u"nieczytelna") &&
+                 failures[0].contains(u"input file is too short") &&
+                 failures[0].contains(u"Starsze kopie"),
+             qPrintable(failures[0]));
+    QCOMPARE(kept(), before);
 }
 
 // The password typed at start works for pg_dump, and its command line never holds it: pg_dump
