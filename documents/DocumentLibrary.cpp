@@ -321,12 +321,10 @@ QPushButton *DocumentLibrary::addFillBar(QBoxLayout *pageLayout, const QString &
                                          void (DocumentLibrary::*command)()) {
     auto *bar = new CommandBar(59, pageLayout->parentWidget());
     bar->setObjectName(name + QStringLiteral("Bar"));
-    QPushButton *button = bar->addButton(name, QStringLiteral("Wypełnij danymi…"),
+    QPushButton *button = bar->addButton(name, QStringLiteral("Wypełnij\ndanymi…"),
                                          [this, command] { (this->*command)(); });
-    button->setToolTip(QStringLiteral("Kopia dokumentu wypełniona danymi firmy, pracownika lub "
-                                      "kontrahenta"));
     // Offered once the current document is known to have fields.
-    button->setEnabled(false);
+    showFillable(button, false);
     pageLayout->addWidget(bar);
     return button;
 }
@@ -366,11 +364,23 @@ void DocumentLibrary::updateFillCommands() {
         }
     };
     const bool main = fillable(mainRoot, dm->qdok);
-    btnWypelnij1->setEnabled(main);
+    showFillable(btnWypelnij1, main);
     actWypelnij1->setEnabled(main);
     const bool instructions = fillable(instructionRoot, dm->qkompdinst);
-    btnWypelnij8->setEnabled(instructions);
+    showFillable(btnWypelnij8, instructions);
     actWypelnij8->setEnabled(instructions);
+}
+
+// The tooltip says what the command does, or why it is not offered.
+void DocumentLibrary::showFillable(QPushButton *button, bool fillable) {
+    button->setEnabled(fillable);
+    const QString tip = fillable ? QStringLiteral("Kopia dokumentu wypełniona danymi firmy, "
+                                                  "pracownika lub kontrahenta")
+                                 : QStringLiteral("Dostępne dla dokumentu z polami do "
+                                                  "wypełnienia danymi firmy, pracownika lub "
+                                                  "kontrahenta; wybrany dokument ich nie ma.");
+    button->setToolTip(tip);
+    button->setAccessibleDescription(tip);
 }
 
 void DocumentLibrary::fillDocument(const QString &root, const Dataset *documents) {

@@ -105,6 +105,7 @@ private:
                        void (DocumentLibrary::*command)());
     void fillDocument(const QString &root, const Dataset *documents);
     void updateFillCommands();
+    static void showFillable(QPushButton *button, bool fillable);
 
     void reportWhenEmpty(const Dataset *documents);
 

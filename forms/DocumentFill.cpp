@@ -1,6 +1,7 @@
 #include "forms/DocumentFill.h"
 
 #include "data/DbError.h"
+#include "forms/FillQuestions.h"
 #include "forms/FormFill.h"
 #include "forms/FormRecords.h"
 #include "forms/RecordPicker.h"
@@ -76,17 +77,21 @@ QString run(const QString &documentPath, Connection *staff, const QString &dataF
     FormRecords::readFirm(staff, rows);
     if (name.isEmpty())
         name = FormFields::value(*FormFields::find(QStringLiteral("Firma.Nazwa")), rows);
+    if (!FillQuestions::ask(fields, rows, Clock::currentDate(), parent))
+        return {};
 
     const FormFill::Result filled = FormFill::fill(document, rows);
     const QString path = FormFill::writeNew(
         folderIn(dataFolder),
         FormFill::fileName(QFileInfo(documentPath).completeBaseName(), name, Clock::currentDate()),
         filled.rtf);
-    open(path);
+    // Told before the document opens: a failure of the opener, which comes later, then has a
+    // message box of its own rather than one stacked over this one.
     if (!filled.blank.isEmpty())
         showMessage(QStringLiteral("Brak danych dla pól: %1. W dokumencie zostały kropki do "
                                    "uzupełnienia ręcznie.")
                         .arg(filled.blank.join(QStringLiteral(", "))));
+    open(path);
     return path;
 }
 

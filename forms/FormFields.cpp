@@ -11,14 +11,16 @@ QString text(const QVariant &stored) {
     return stored.isNull() ? QString() : stored.toString().simplified();
 }
 
-QString date(const QVariant &stored) {
-    QDate day;
+QDate dayOf(const QVariant &stored) {
     if (stored.typeId() == QMetaType::QDateTime)
-        day = stored.toDateTime().date();
-    else if (stored.typeId() == QMetaType::QDate)
-        day = stored.toDate();
-    else
-        day = QDate::fromString(text(stored).left(10), Qt::ISODate);
+        return stored.toDateTime().date();
+    if (stored.typeId() == QMetaType::QDate)
+        return stored.toDate();
+    return QDate::fromString(text(stored).left(10), Qt::ISODate);
+}
+
+QString date(const QVariant &stored) {
+    const QDate day = dayOf(stored);
     // A text that is no date is written as it stands rather than lost.
     return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : text(stored);
 }
@@ -87,7 +89,9 @@ const std::vector<Field> &all() {
         field(u"Pracownik.DataUrodzenia", u"data urodzenia", Person, {"akta.DATAURODZ"}, Date),
         field(u"Pracownik.MiejsceUrodzenia", u"miejsce urodzenia", Person, {"akta.MIEJSCEURODZ"}),
         field(u"Pracownik.ImionaRodzicow", u"imiona rodziców", Person, {"akta.IMIONARODZ"}),
-        field(u"Pracownik.Adres", u"adres zamieszkania", Person, {"akta.MIEJSCEZAMELD"}),
+        // The residence: the personnel file keeps only the address of registration, which is
+        // another thing, so this one is always left to be written by hand.
+        field(u"Pracownik.Adres", u"adres zamieszkania", Person, {}),
         field(u"Pracownik.Stanowisko", u"stanowisko", Person, {"pracownicy.forma"}),
         field(u"Pracownik.DataZatrudnienia", u"data zatrudnienia", Person, {"pracownicy.DATAZAT"},
               Date),
@@ -102,6 +106,20 @@ const std::vector<Field> &all() {
         field(u"Kontrahent.Regon", u"REGON kontrahenta", Contractor, {"kontr.REGON"}),
         field(u"Kontrahent.Telefon", u"telefon kontrahenta", Contractor, {"kontr.TELEFON"}),
         field(u"Kontrahent.Email", u"e-mail kontrahenta", Contractor, {"kontr.EMAIL"}),
+
+        // What the records do not hold: asked, with what they suggest.
+        field(u"Umowa.DataZawarcia", u"dzień zawarcia umowy", Asked, {"pytania.DATAZAWARCIA"},
+              Date),
+        field(u"Umowa.Od", u"początek umowy", Asked, {"pytania.OD"}, Date),
+        field(u"Umowa.Do", u"koniec umowy", Asked, {"pytania.DO"}, Date),
+        field(u"Umowa.ProbnyOd", u"początek okresu próbnego", Asked, {"pytania.PROBNYOD"}, Date),
+        field(u"Umowa.ProbnyDo", u"koniec okresu próbnego", Asked, {"pytania.PROBNYDO"}, Date),
+        field(u"Umowa.Rozwiazanie", u"dzień rozwiązania umowy", Asked, {"pytania.ROZWIAZANIE"},
+              Date),
+        field(u"Umowa.KoniecZatrudnienia", u"ostatni dzień zatrudnienia", Asked,
+              {"pytania.KONIECZATRUDNIENIA"}, Date),
+        field(u"Choroba.Od", u"początek niezdolności do pracy", Asked, {"pytania.L4OD"}, Date),
+        field(u"Choroba.Do", u"koniec niezdolności do pracy", Asked, {"pytania.L4DO"}, Date),
     };
     return fields;
 }
@@ -120,6 +138,8 @@ Record recordOf(const QString &name) {
         return Record::Person;
     if (group == QLatin1String("Kontrahent"))
         return Record::Contractor;
+    if (group == QLatin1String("Umowa") || group == QLatin1String("Choroba"))
+        return Record::Asked;
     return Record::Firm;
 }
 
@@ -143,6 +163,43 @@ QString value(const Field &field, const Rows &rows) {
         if (!written.isEmpty())
             return written;
     }
+    return {};
+}
+
+QString answerColumn(const Field &field) {
+    return field.columns.value(0).section(u'.', 1).toLower();
+}
+
+QDate proposal(const Field &field, const Rows &rows, const QDate &today) {
+    const QDate hired = dayOf(stored(rows, QStringLiteral("pracownicy.DATAZAT")));
+    const QDate contractEnd = dayOf(stored(rows, QStringLiteral("pracownicy.DATAKONCAUMOWY")));
+    // A hire still to come is the contract being drawn up; an earlier one has a contract
+    // running, which a new one follows.
+    const bool newHire = hired.isValid() && hired >= today;
+    const QString &name = field.name;
+    if (name == QLatin1String("Umowa.DataZawarcia"))
+        return hired;
+    if (name == QLatin1String("Umowa.Od")) {
+        if (newHire)
+            return hired;
+        return contractEnd.isValid() ? contractEnd.addDays(1) : today;
+    }
+    if (name == QLatin1String("Umowa.Do"))
+        return newHire ? contractEnd : QDate();
+    const QDate trialStart = newHire ? hired : today;
+    if (name == QLatin1String("Umowa.ProbnyOd"))
+        return trialStart;
+    // The longest trial period: 3 months (art. 25 § 2 KP).
+    if (name == QLatin1String("Umowa.ProbnyDo"))
+        return trialStart.addMonths(3).addDays(-1);
+    if (name == QLatin1String("Umowa.Rozwiazanie"))
+        return contractEnd >= today ? contractEnd : QDate();
+    if (name == QLatin1String("Umowa.KoniecZatrudnienia"))
+        return contractEnd;
+    if (name == QLatin1String("Choroba.Od"))
+        return dayOf(stored(rows, kWorkedOut + QStringLiteral(".L4OD")));
+    if (name == QLatin1String("Choroba.Do"))
+        return dayOf(stored(rows, kWorkedOut + QStringLiteral(".L4DO")));
     return {};
 }
 

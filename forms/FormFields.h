@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@ enum class Record {
     Firm,       // "Dane firmy", never chosen
     Person,     // an employee or a personnel file, each with the other one linked to it
     Contractor, // a contractor of the list
+    Asked,      // a date the records do not hold, asked when the document is filled
 };
 
 struct Field {
@@ -48,5 +50,15 @@ Record recordOf(const QString &name);
 
 // The field's value in `rows`, written in its format; empty when the rows do not give one.
 QString value(const Field &field, const Rows &rows);
+
+// Where the answers to the asked fields go in the rows, and where the values worked out from a
+// person's records are (the latest long sick leave).
+inline const QString kAnswers = QStringLiteral("pytania");
+inline const QString kWorkedOut = QStringLiteral("wyliczone");
+// What is proposed for an asked field, from the records in `rows` and `today`; null when they
+// suggest nothing.
+QDate proposal(const Field &field, const Rows &rows, const QDate &today);
+// The column of `rows[kAnswers]` that holds an asked field's answer.
+QString answerColumn(const Field &field);
 
 } // namespace FormFields

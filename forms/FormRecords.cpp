@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "rules/Deadlines.h"
 #include "rules/PolishOrder.h"
 
 #include <algorithm>
@@ -24,6 +25,27 @@ QVariantHash rowByKey(Connection *connection, const QString &sql, qint64 key) {
     }
     query.close();
     return row;
+}
+
+QDate dayOf(const QVariant &value) {
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+// The employee's latest sick leave of more than 30 days, entries with no day between them taken
+// as one, as the control examination counts it (art. 229 § 2 KP); empty when there is none.
+QVariantHash latestLongSickLeave(Connection *connection, qint64 employee) {
+    Dataset query(QStringLiteral("qwypelnij"), connection);
+    query.reopen(QStringLiteral("select DATAROZ, DATAZAK from l4 where IDP = %1")
+                     .arg(connection->driver()->parameter(1)),
+                 {QString::number(employee)});
+    QList<Deadlines::Absence> leaves;
+    for (int row = 0; row < query.rowCount(); ++row)
+        leaves.append({dayOf(query.value(row, 0)), dayOf(query.value(row, 1))});
+    query.close();
+    const QList<Deadlines::LongSickLeave> spans = Deadlines::controlExamsRequired(leaves, {});
+    if (spans.isEmpty())
+        return {};
+    return {{QStringLiteral("l4od"), spans.last().from}, {QStringLiteral("l4do"), spans.last().to}};
 }
 
 void addRow(FormFields::Rows &rows, const QString &table, const QVariantHash &row) {
@@ -114,6 +136,8 @@ void readChoice(Connection *connection, const Choice &choice, FormFields::Rows &
             connection, QStringLiteral("select * from pracownicy where IDAKTA = %1 order by ID"),
             choice.personnelFile);
     addRow(rows, QStringLiteral("pracownicy"), employee);
+    if (const qint64 id = employee.value(QStringLiteral("id")).toLongLong())
+        addRow(rows, FormFields::kWorkedOut, latestLongSickLeave(connection, id));
     // The employee's own link decides which file is read, as the staff register shows it.
     const qint64 file = choice.employee ? employee.value(QStringLiteral("idakta")).toLongLong()
                                         : choice.personnelFile;

@@ -1,5 +1,7 @@
 #include "forms/RecordPicker.h"
 
+#include "documents/PolishFold.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,12 +65,14 @@ int RecordPicker::chosen() const {
     return item && !item->isHidden() ? item->data(Qt::UserRole).toInt() : -1;
 }
 
-// The first row still shown becomes the current one, so Enter takes it.
+// Matched as the document search matches, without regard to case or Polish letters ("lukasz"
+// finds "Łukasz"). The first row still shown becomes the current one, so Enter takes it.
 void RecordPicker::narrow(const QString &text) {
+    const QString typed = polishFold(text.trimmed());
     QListWidgetItem *first = nullptr;
     for (int row = 0; row < listWybor->count(); ++row) {
         QListWidgetItem *item = listWybor->item(row);
-        const bool shown = item->text().contains(text.trimmed(), Qt::CaseInsensitive);
+        const bool shown = polishFold(item->text()).contains(typed);
         item->setHidden(!shown);
         if (shown && !first)
             first = item;

@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/Tdm.h"
 #include "documents/DocumentLibrary.h"
+#include "forms/FillQuestions.h"
 #include "forms/RecordPicker.h"
 #include "forms/RtfText.h"
 #include "forms/Tdodfirma.h"
@@ -11,6 +12,7 @@
 #include "tests/common/RawSql.h"
 #include "tests/common/TypeText.h"
 #include "ui/Command.h"
+#include "ui/DbDatePicker.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/ValidityHint.h"
@@ -81,6 +83,7 @@ private slots:
     void fill();
     void sameDayGetsANumber();
     void cancelledChoiceWritesNothing();
+    void askedDates();
     void firmDetails();
 
 private:
@@ -122,7 +125,8 @@ void FormCommandsTest::init() {
                         QStringLiteral("INSERT INTO dokumenty VALUES (1, 'Umowa.rtf', 'Kadry\\'), "
                                        "(2, 'Regulamin.rtf', 'Kadry\\'), "
                                        "(3, 'Powierzenie.rtf', 'RODO\\'), "
-                                       "(4, 'Brak pliku.rtf', 'Kadry\\');")));
+                                       "(4, 'Brak pliku.rtf', 'Kadry\\'), "
+                                       "(5, 'Próbna.rtf', 'Kadry\\');")));
     QVERIFY(sqlExec(dataPath(QStringLiteral("db/kompdinst.db")),
                     QString::fromUtf8(documentList) +
                         QStringLiteral("INSERT INTO dokumenty VALUES (1, 'Plan BHP.rtf', "
@@ -133,6 +137,9 @@ void FormCommandsTest::init() {
               document(QStringLiteral("Pracodawca: «Firma.Nazwa», pracownik: "
                                       "«Pracownik.NazwiskoImie», PESEL «Pracownik.Pesel», "
                                       "urodzony w «Pracownik.MiejsceUrodzenia»")));
+    writeFile(dataPath(QStringLiteral("druki/Kadry/Próbna.rtf")),
+              document(QStringLiteral("«Pracownik.NazwiskoImie», próba od «Umowa.ProbnyOd» do "
+                                      "«Umowa.ProbnyDo», umowa z «Umowa.DataZawarcia»")));
     writeFile(dataPath(QStringLiteral("druki/Kadry/Regulamin.rtf")),
               document(QStringLiteral("Regulamin «bez pól» ........")));
     writeFile(dataPath(QStringLiteral("druki/RODO/Powierzenie.rtf")),
@@ -225,7 +232,7 @@ void FormCommandsTest::commandsFollowTheCurrentDocument() {
     Dataset *documents = instructions ? dm->qkompdinst : dm->qdok;
     QPushButton *button = instructions ? m_library->btnWypelnij8 : m_library->btnWypelnij1;
     QAction *action = instructions ? m_library->actWypelnij8 : m_library->actWypelnij1;
-    QCOMPARE(button->text(), QStringLiteral("Wypełnij danymi…"));
+    QCOMPARE(button->text(), QStringLiteral("Wypełnij\ndanymi…"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Wypełnij danymi…"));
     // The whole caption shows, whatever the font.
     QVERIFY(button->width() >= button->sizeHint().width());
@@ -236,6 +243,8 @@ void FormCommandsTest::commandsFollowTheCurrentDocument() {
     QVERIFY(select(documents, id));
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(action->isEnabled(), enabled);
+    // A command not offered says why.
+    QCOMPARE(button->toolTip().contains(QStringLiteral("nie ma")), !enabled);
     // An empty list offers nothing.
     documents->reopen(QStringLiteral("select * from dokumenty where id < 0"));
     QVERIFY(!button->isEnabled());
@@ -279,8 +288,8 @@ void FormCommandsTest::fill_data() {
                           "urodzony w …………")
         << QStringLiteral("Brak danych dla pól: miejsce urodzenia. W dokumencie zostały kropki do "
                           "uzupełnienia ręcznie.");
-    QTest::newRow("employee without one, no firm details yet")
-        << false << 1 << false << QStringLiteral("Ziel") << people
+    QTest::newRow("employee without one, typed without Polish letters, no firm details yet")
+        << false << 1 << false << QStringLiteral("zielinski") << people
         << QStringLiteral("Umowa – Zieliński Adam – 2026-12-17.rtf")
         << QStringLiteral("Pracodawca: …………, pracownik: Zieliński Adam, PESEL …………, urodzony "
                           "w …………")
@@ -349,6 +358,61 @@ void FormCommandsTest::sameDayGetsANumber() {
                           QStringLiteral("Powierzenie – Saldo – 2026-12-17.rtf")}));
     QTRY_COMPARE(opened().size(), 2);
     QVERIFY(opened()[1].endsWith(QStringLiteral(" (2).rtf")));
+}
+
+// The dates the records do not hold are asked, with what they suggest; a trial period longer than
+// the law allows is refused with the dialog kept open; one left empty is dotted and named. The
+// message comes before the document opens, never over the opener's own.
+void FormCommandsTest::askedDates() {
+    QVERIFY(sqlExec(dataPath(QStringLiteral("db/kadrel.db")), QString::fromUtf8(firmRow)));
+    QVERIFY(select(dm->qdok, 5));
+    pickWhenAsked(QStringLiteral("kowal"));
+    QStringList proposed, shownAfterRefusal;
+    Seen refusal, blank;
+    int openedAtMessage = -1;
+    whenModal([&](QWidget *modal) {
+        auto *questions = qobject_cast<FillQuestions *>(modal);
+        QVERIFY(questions);
+        for (DbDatePicker *picker : questions->pickers)
+            proposed << picker->objectName() + u'=' +
+                            (picker->isEmpty() ? QString() : picker->text());
+        questions->pickers[1]->setDateTime(QDateTime(QDate(2027, 3, 17), QTime(0, 0)));
+        answerMessage(&refusal);
+        questions->btnOk->click();
+        if (questions->isVisible())
+            shownAfterRefusal << QStringLiteral("open");
+        questions->pickers[1]->setDateTime(QDateTime(QDate(2027, 3, 16), QTime(0, 0)));
+        whenMessageBox([&](QMessageBox *box) {
+            blank.text = box->text();
+            openedAtMessage = int(opened().size());
+            press(box, QMessageBox::Ok);
+        });
+        questions->btnOk->click();
+    });
+    m_library->btnWypelnij1->click();
+
+    QCOMPARE(proposed, (QStringList{QStringLiteral("pickerUmowaProbnyOd=17.12.2026"),
+                                    QStringLiteral("pickerUmowaProbnyDo=16.03.2027"),
+                                    QStringLiteral("pickerUmowaDataZawarcia=")}));
+    QCOMPARE(refusal.text,
+             QStringLiteral("Okres próbny nie może przekraczać 3 miesięcy (art. 25 § 2 Kodeksu "
+                            "pracy)."));
+    QCOMPARE(shownAfterRefusal, QStringList{QStringLiteral("open")});
+    QCOMPARE(blank.text, QStringLiteral("Brak danych dla pól: dzień zawarcia umowy. W dokumencie "
+                                        "zostały kropki do uzupełnienia ręcznie."));
+    QCOMPARE(openedAtMessage, 0);
+    const QString written =
+        dataPath(QStringLiteral("wypelnione/Próbna – Kowalski Jan – 2026-12-17.rtf"));
+    QCOMPARE(readAll(written),
+             document(QStringLiteral("Kowalski Jan, próba od 17.12.2026 do 16.03.2027, umowa z "
+                                     "…………")));
+    QTRY_COMPARE(opened(), QStringList{written});
+
+    // "Anuluj" on the questions writes nothing.
+    pickWhenAsked(QStringLiteral("kowal"));
+    whenModal([](QWidget *modal) { qobject_cast<FillQuestions *>(modal)->btnAnuluj->click(); });
+    m_library->btnWypelnij1->click();
+    QCOMPARE(QDir(dataPath(QStringLiteral("wypelnione"))).entryList(QDir::Files).size(), 1);
 }
 
 void FormCommandsTest::cancelledChoiceWritesNothing() {

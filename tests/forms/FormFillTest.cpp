@@ -16,7 +16,8 @@
 namespace {
 
 // The firm, two personnel files (Kowalski's linked from his employee record, Nowak's from none),
-// two employees (Zieliński without a file) and a contractor without a street or REGON.
+// two employees (Zieliński without a file) and a contractor without a street or REGON. Kowalski
+// was on sick leave for 45 days in two entries with no day between, and later for 4 days.
 const char *rows = R"sql(
 INSERT INTO firma (ID, NAZWA, ULICA, KOD, MIASTO, NIP, REGON, REPREZENTANT, TELEFON, EMAIL)
   VALUES (1, 'Zakład Ślusarski „Żuraw” s.c.', 'ul. Żeromskiego 5', '90-001', 'Łódź', '5260250274',
@@ -28,6 +29,9 @@ INSERT INTO akta (IDA, NAZWISKOIMIE, IMIONARODZ, DATAURODZ, MIEJSCEURODZ, PESEL,
 INSERT INTO pracownicy (ID, NAZWISKOIMIE, forma, DATAZAT, DATAKONCAUMOWY, URLOP, IDAKTA)
   VALUES (1, 'Kowalski Jan', 'ślusarz', '2020-02-01', '2027-01-31', 26, 1),
          (2, 'Zieliński Adam', 'magazynier', '2021-05-04', NULL, 20, NULL);
+INSERT INTO l4 (IDP, DATAROZ, DATAZAK)
+  VALUES (1, '2026-11-02', '2026-11-05'), (1, '2026-09-21', '2026-10-15'),
+         (1, '2026-09-01', '2026-09-20'), (2, '2026-01-01', '2026-01-10');
 INSERT INTO kontr (id, NAZWA, ULICA, KOD, MIASTO, NUP, REGON, TELEFON, EMAIL)
   VALUES (1, 'Biuro Rachunkowe Saldo', NULL, '00-950', 'Warszawa', '1234563218', '',
           '22 555 00 00', 'saldo@example.pl');
@@ -54,6 +58,9 @@ class FormFillTest : public QObject {
 private slots:
     void everyField_data();
     void everyField();
+    void proposals_data();
+    void proposals();
+    void sickLeaveWorkedOut();
     void peopleToChoose();
     void valuesAreWrittenAsText_data();
     void valuesAreWrittenAsText();
@@ -116,7 +123,8 @@ void FormFillTest::everyField_data() {
         {"Pracownik.DataUrodzenia", 0, 2, 0, QString()},
         {"Pracownik.MiejsceUrodzenia", 0, 1, 0, QStringLiteral("Kraków")},
         {"Pracownik.ImionaRodzicow", 1, 0, 0, QStringLiteral("Piotr, Maria")},
-        {"Pracownik.Adres", 1, 0, 0, QStringLiteral("ul. Długa 1, 31-147 Kraków")},
+        // The file's address of registration is no residence: left for the hand.
+        {"Pracownik.Adres", 1, 0, 0, QString()},
         {"Pracownik.Stanowisko", 1, 0, 0, QStringLiteral("ślusarz")},
         // A personnel file brings the employee linked to it, never one of the same name.
         {"Pracownik.Stanowisko", 0, 1, 0, QStringLiteral("ślusarz")},
@@ -143,7 +151,8 @@ void FormFillTest::everyField_data() {
         }
     }
     for (const FormFields::Field &known : FormFields::all())
-        QVERIFY2(covered.contains(known.name), qPrintable(known.name));
+        QVERIFY2(covered.contains(known.name) || known.record == FormFields::Record::Asked,
+                 qPrintable(known.name));
 }
 
 void FormFillTest::everyField() {
@@ -171,6 +180,86 @@ void FormFillTest::everyField() {
     const FormFill::Result filled = FormFill::fill("a " + field(qPrintable(name)) + " b", read);
     QCOMPARE(filled.rtf, "a " + rtf(expected.isEmpty() ? FormFill::blank() : expected) + " b");
     QCOMPARE(filled.blank, expected.isEmpty() ? QStringList{known->caption} : QStringList());
+}
+
+// What the fill proposes for the dates the records do not hold, on 17 December 2026; the answer
+// given is what the document shows.
+void FormFillTest::proposals_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("hired");
+    QTest::addColumn<QDate>("contractEnd");
+    QTest::addColumn<QDate>("proposed");
+
+    const QDate coming(2027, 1, 4), planned(2027, 6, 30), longAgo(2020, 2, 1), ends(2027, 1, 31),
+        ended(2026, 11, 30);
+    QTest::newRow("a hire to come: the contract from the hire")
+        << QStringLiteral("Umowa.Od") << coming << planned << coming;
+    QTest::newRow("... to its planned end")
+        << QStringLiteral("Umowa.Do") << coming << planned << planned;
+    QTest::newRow("a follow-on contract starts the day after the current one ends")
+        << QStringLiteral("Umowa.Od") << longAgo << ends << QDate(2027, 2, 1);
+    QTest::newRow("... and its end is not known")
+        << QStringLiteral("Umowa.Do") << longAgo << ends << QDate();
+    QTest::newRow("no end on record: a new contract from today")
+        << QStringLiteral("Umowa.Od") << longAgo << QDate() << QDate(2026, 12, 17);
+    QTest::newRow("trial from the hire to come")
+        << QStringLiteral("Umowa.ProbnyOd") << coming << planned << coming;
+    QTest::newRow("trial of at most 3 months (art. 25 § 2 KP)")
+        << QStringLiteral("Umowa.ProbnyDo") << coming << planned << QDate(2027, 4, 3);
+    QTest::newRow("trial for someone hired long ago: from today")
+        << QStringLiteral("Umowa.ProbnyDo") << longAgo << QDate() << QDate(2027, 3, 16);
+    QTest::newRow("the contract a notice names: signed at the hire, as far as the records know")
+        << QStringLiteral("Umowa.DataZawarcia") << longAgo << ends << longAgo;
+    QTest::newRow("the agreement ends the contract on its planned end")
+        << QStringLiteral("Umowa.Rozwiazanie") << longAgo << ends << ends;
+    QTest::newRow("... not on an end already past")
+        << QStringLiteral("Umowa.Rozwiazanie") << longAgo << ended << QDate();
+    QTest::newRow("the last day of employment: the contract's end")
+        << QStringLiteral("Umowa.KoniecZatrudnienia") << longAgo << ended << ended;
+    QTest::newRow("a sick leave without records: nothing")
+        << QStringLiteral("Choroba.Od") << longAgo << ended << QDate();
+}
+
+void FormFillTest::proposals() {
+    QFETCH(QString, name);
+    QFETCH(QDate, hired);
+    QFETCH(QDate, contractEnd);
+    QFETCH(QDate, proposed);
+    FormFields::Rows read;
+    QVariantHash &employee = read[QStringLiteral("pracownicy")];
+    employee[QStringLiteral("datazat")] = hired;
+    employee[QStringLiteral("datakoncaumowy")] = contractEnd;
+    const FormFields::Field *asked = FormFields::find(name);
+    QVERIFY(asked);
+    QCOMPARE(asked->record, FormFields::Record::Asked);
+    QCOMPARE(FormFields::proposal(*asked, read, QDate(2026, 12, 17)), proposed);
+
+    // Unanswered it is left blank; answered, the answer is written as a date.
+    QCOMPARE(FormFields::value(*asked, read), QString());
+    read[FormFields::kAnswers][FormFields::answerColumn(*asked)] = QDate(2027, 3, 9);
+    QCOMPARE(FormFields::value(*asked, read), QStringLiteral("09.03.2027"));
+}
+
+// The sick leave a control examination follows: the latest of more than 30 days, entries with no
+// day between them joined (art. 229 § 2 KP), read on either engine.
+void FormFillTest::sickLeaveWorkedOut() {
+    for (const QString &engine : {StoreBackend::sqlite(), StoreBackend::postgresql()}) {
+        Connection *staff = staffOn(engine);
+        QVERIFY(staff);
+        for (const qint64 employee : {1, 2}) {
+            FormRecords::Choice choice;
+            choice.employee = employee;
+            FormFields::Rows read;
+            FormRecords::readChoice(staff, choice, read);
+            const QDate today(2026, 12, 17);
+            const QDate from =
+                FormFields::proposal(*FormFields::find(QStringLiteral("Choroba.Od")), read, today);
+            const QDate to =
+                FormFields::proposal(*FormFields::find(QStringLiteral("Choroba.Do")), read, today);
+            QCOMPARE(from, employee == 1 ? QDate(2026, 9, 1) : QDate());
+            QCOMPARE(to, employee == 1 ? QDate(2026, 10, 15) : QDate());
+        }
+    }
 }
 
 // Every employee once (with the file linked to it), then the files no employee is linked to, in
