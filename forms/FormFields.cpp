@@ -138,8 +138,6 @@ Record recordOf(const QString &name) {
         return Record::Person;
     if (group == QLatin1String("Kontrahent"))
         return Record::Contractor;
-    if (group == QLatin1String("Umowa") || group == QLatin1String("Choroba"))
-        return Record::Asked;
     return Record::Firm;
 }
 

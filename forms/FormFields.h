@@ -45,7 +45,8 @@ using Rows = QHash<QString, QVariantHash>;
 const std::vector<Field> &all();
 // The field of that name, or null.
 const Field *find(const QString &name);
-// The record a field name needs, by its group; Firm for an unknown group.
+// The record a field name needs chosen, by its group; Firm for one that needs none (the firm's
+// own fields, the asked ones, an unknown group).
 Record recordOf(const QString &name);
 
 // The field's value in `rows`, written in its format; empty when the rows do not give one.

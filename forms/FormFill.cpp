@@ -98,8 +98,7 @@ QList<FormFields::Record> recordsNeeded(const QStringList &fields) {
     QList<FormFields::Record> records;
     for (const QString &name : fields) {
         const FormFields::Record record = FormFields::recordOf(name);
-        if (record != FormFields::Record::Firm && record != FormFields::Record::Asked &&
-            !records.contains(record))
+        if (record != FormFields::Record::Firm && !records.contains(record))
             records << record;
     }
     return records;

@@ -373,6 +373,8 @@ void FormCommandsTest::askedDates() {
     whenModal([&](QWidget *modal) {
         auto *questions = qobject_cast<FillQuestions *>(modal);
         QVERIFY(questions);
+        QCOMPARE(questions->objectName(), QStringLiteral("pytania"));
+        QCOMPARE(questions->windowTitle(), QStringLiteral("Dane do dokumentu"));
         for (DbDatePicker *picker : questions->pickers)
             proposed << picker->objectName() + u'=' +
                             (picker->isEmpty() ? QString() : picker->text());

@@ -200,6 +200,14 @@ void DeadlinesTest::deadlines_data() {
                        QStringLiteral("Uprawnienia UDT: ważne do 15.06.2026 – upływa dziś"),
                        QStringLiteral("Szkolenie okresowe BHP: ważne do 01.06.2027")}
         << int(State::Due);
+    QTest::newRow("lapses tomorrow")
+        << d("2024-01-02") << Group::Manual
+        << (initial +
+            QList<Entry>{{QStringLiteral("G1"), d("2021-06-16"), d("2026-06-16")}, training})
+        << QString()
+        << QStringList{QStringLiteral("G1: ważne do 16.06.2026 – upływa jutro"),
+                       QStringLiteral("Szkolenie okresowe BHP: ważne do 01.06.2027")}
+        << int(State::Soon);
     QTest::newRow("31 days away is fine, 30 days is soon")
         << d("2024-01-02") << Group::Manual
         << (initial + QList<Entry>{{QStringLiteral("G2"), d("2021-07-16"), d("2026-07-16")},
