@@ -7,6 +7,8 @@
 
 #include "data/Driver.h"
 
+#include <optional>
+
 namespace {
 
 Driver *driverOf(Connection *connection) {
@@ -47,12 +49,18 @@ int keyFieldOf(Dataset *dataset) {
     return writer.autoNumberField();
 }
 
-bool isStored(Dataset *dataset, int keyField, qint64 key) {
-    const auto exists =
+// The row of the table that holds `key`, as the file holds it; none when no row does.
+std::optional<std::vector<StoredValue>> storedRow(Dataset *dataset, int keyField, qint64 key) {
+    const auto stored =
         driverOf(dataset->connection())
             ->prepare(rowsWhere(dataset, dataset->fields()[static_cast<size_t>(keyField)].name));
-    exists->bind(1, StoredValue::number(key));
-    return exists->step();
+    stored->bind(1, StoredValue::number(key));
+    if (!stored->step())
+        return std::nullopt;
+    std::vector<StoredValue> row;
+    for (int column = 0; column < stored->columnCount(); ++column)
+        row.push_back(columnValue(*stored, column));
+    return row;
 }
 
 } // namespace
@@ -126,9 +134,21 @@ void RowSnapshot::restore(const std::vector<const RowSnapshot *> &snapshots) {
             Dataset *dataset = snapshot->m_dataset;
             TableWriter writer(connection, dataset->name());
             writer.prepareFor(dataset->sql(), dataset->fields());
-            for (int row = 0; row < static_cast<int>(snapshot->m_rows.size()); ++row)
-                if (!isStored(dataset, snapshot->m_keyField, snapshot->key(row)))
-                    writer.insert(snapshot->m_rows[static_cast<size_t>(row)]);
+            for (int row = 0; row < static_cast<int>(snapshot->m_rows.size()); ++row) {
+                const std::vector<StoredValue> &kept = snapshot->m_rows[static_cast<size_t>(row)];
+                const std::optional<std::vector<StoredValue>> stored =
+                    storedRow(dataset, snapshot->m_keyField, snapshot->key(row));
+                // A row already back as it was (an earlier try whose answer was lost) is left;
+                // a key that another row has taken meanwhile stops the whole restore, which
+                // would otherwise hand this record's details to that row.
+                if (!stored)
+                    writer.insert(kept);
+                else if (*stored != kept)
+                    throw DbError(QStringLiteral("identyfikator %1 w tabeli %2 jest już zajęty "
+                                                 "przez inny wpis")
+                                      .arg(snapshot->key(row))
+                                      .arg(writer.table()));
+            }
         }
         driver->commit();
     } catch (...) {

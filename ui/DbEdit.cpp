@@ -120,8 +120,10 @@ void DbEdit::keyPressEvent(QKeyEvent *event) {
 
 void DbEdit::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
-    // A message box or a menu taking the focus is not leaving the box.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // A message box or a menu taking the focus is not leaving the box; leaving it untouched is
+    // no command (it would end the offer of an undo the user is reaching for).
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        !m_link->isDirty())
         return;
     if (!Command::run([this] { takeValue(); })) {
         setFocus();

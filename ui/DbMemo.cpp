@@ -114,7 +114,8 @@ void DbMemo::keyPressEvent(QKeyEvent *event) {
 
 void DbMemo::focusOutEvent(QFocusEvent *event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        !m_link->isDirty())
         return;
     if (!Command::run([this] { takeValue(); }))
         setFocus();

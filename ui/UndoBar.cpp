@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 using namespace std::chrono_literals;
@@ -52,18 +53,30 @@ void UndoBar::offer(const QString &name, std::function<void()> undo) {
 }
 
 void UndoBar::dismiss() {
+    // The undo's own command start does not hide the bar: the button stays where it was, with
+    // the focus on it, for another try should this one fail.
+    if (m_undoing)
+        return;
     m_timer.stop();
     m_undo = nullptr;
     hide();
 }
 
-// The undo is a command of its own: starting it ends the offer, and a failure makes it again.
+// The undo is a command of its own: it ends the offer when it succeeds, and a failure leaves
+// the offer as it was for another try.
 void UndoBar::undo() {
-    if (!m_undo)
+    if (!m_undo || m_undoing)
         return;
-    std::function<void()> work;
-    work.swap(m_undo);
+    std::function<void()> work = m_undo;
     const QString name = m_name;
-    if (!Command::run(work))
+    bool undone = false;
+    {
+        const QScopedValueRollback<bool> undoing(m_undoing, true);
+        m_timer.stop();
+        undone = Command::run(work);
+    }
+    if (undone)
+        dismiss();
+    else
         offer(name, work);
 }

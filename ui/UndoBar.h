@@ -18,7 +18,7 @@ public:
     explicit UndoBar(QWidget *parent = nullptr);
 
     // Offers `undo`, which throws on failure, in place of any earlier offer. "Cofnij" runs it
-    // through the command wrapper; when it fails, the offer is made again for another try.
+    // through the command wrapper; when it fails, the offer stays for another try.
     void offer(const QString &name, std::function<void()> undo);
     void dismiss();
     bool isOffering() const { return static_cast<bool>(m_undo); }
@@ -35,4 +35,5 @@ private:
     QTimer m_timer;
     QString m_name;
     std::function<void()> m_undo;
+    bool m_undoing = false;
 };

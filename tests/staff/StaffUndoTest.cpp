@@ -18,6 +18,7 @@ private slots:
     void deleteAndUndo();
     void ctrlDeleteOffersUndoToo();
     void nextCommandTakesTheOfferAway();
+    void reusedKeyRefusedThenRetriedWithTheMouse();
 };
 
 namespace {
@@ -141,6 +142,36 @@ void StaffUndoTest::nextCommandTakesTheOfferAway() {
     bar->btnCofnij->click();
     QCOMPARE(fixture::query(s.file, QStringLiteral("SELECT count(*) FROM urlopy WHERE IDPrac = 2")),
              QStringList{QStringLiteral("0")});
+}
+
+// Another program took the deleted employee's key meanwhile: "Cofnij" says so and puts back
+// nothing, neither the employee nor the sick leave that would then belong to the other one. The
+// offer stays; once the key is free again, "Cofnij" clicked with the mouse brings it all back.
+void StaffUndoTest::reusedKeyRefusedThenRetriedWithTheMouse() {
+    Staff s;
+    s.selectEmployee(2);
+    s.staff->btnUsunPrac->click();
+    const auto deleted = dbfiles::dump(s.file);
+    QVERIFY(exec(s.file, QStringLiteral("INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES "
+                                        "(2, 'Intruz Ignacy')")));
+    const auto taken = dbfiles::dump(s.file);
+    UndoBar *bar = s.staff->undoBar;
+    Seen seen;
+    answerMessage(&seen);
+    QTest::mouseClick(bar->btnCofnij, Qt::LeftButton);
+    QCOMPARE(seen.text, QStringLiteral("Nie udało się przywrócić „Borek Jan”: identyfikator 2 w "
+                                       "tabeli pracownicy jest już zajęty przez inny wpis."));
+    QCOMPARE(dbfiles::dump(s.file), taken);
+    QVERIFY(bar->isVisible());
+
+    QVERIFY(exec(s.file, QStringLiteral("DELETE FROM pracownicy WHERE ID = 2")));
+    QCOMPARE(dbfiles::dump(s.file), deleted);
+    QTest::mouseClick(bar->btnCofnij, Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(fixture::query(s.file, QStringLiteral("SELECT NAZWISKOIMIE, (SELECT count(*) FROM l4 "
+                                                   "WHERE IDP = 2) FROM pracownicy WHERE ID = 2")),
+             QStringList{QStringLiteral("Borek Jan|2")});
+    QCOMPARE(dm->qprac->fieldValue(QStringLiteral("ID")).toInt(), 2);
 }
 
 QTEST_MAIN(StaffUndoTest)

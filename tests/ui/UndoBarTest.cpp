@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "tests/common/ModalWatch.h"
 #include "ui/Command.h"
+#include "ui/DbEdit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,7 @@ private slots:
     void nextCommandEndsTheOffer();
     void timeoutEndsTheOffer();
     void failedUndoIsShownAndOfferedAgain();
+    void untouchedFieldLeftForCofnijKeepsTheOffer();
 
 private:
     std::unique_ptr<QWidget> m_page;
@@ -131,7 +133,10 @@ void UndoBarTest::failedUndoIsShownAndOfferedAgain() {
     Seen seen;
     answerMessage(&seen);
     bool fails = true;
-    m_bar->offer(QStringLiteral("Alfa"), [this, &fails] {
+    bool shownMeanwhile = true;
+    m_bar->offer(QStringLiteral("Alfa"), [this, &fails, &shownMeanwhile] {
+        // The button stays under the mouse, and the focus on it, while the undo runs.
+        shownMeanwhile = shownMeanwhile && m_bar->isVisible();
         if (fails)
             throw DbError(QStringLiteral("Nie udało się przywrócić „Alfa”: plik zajęty"));
         ++m_undone;
@@ -139,8 +144,26 @@ void UndoBarTest::failedUndoIsShownAndOfferedAgain() {
     m_bar->btnCofnij->click();
     QCOMPARE(seen.text, QStringLiteral("Nie udało się przywrócić „Alfa”: plik zajęty."));
     QVERIFY(m_bar->isVisible());
+    QVERIFY(shownMeanwhile);
     QCOMPARE(m_bar->labelUsunieto->text(), QStringLiteral("Usunięto: Alfa"));
     fails = false;
+    m_bar->btnCofnij->click();
+    QCOMPARE(m_undone, 1);
+    QVERIFY(!m_bar->isVisible());
+}
+
+// The focus was in a field nobody typed into: pressing "Cofnij" takes it away, which is no new
+// command, so the click still undoes.
+void UndoBarTest::untouchedFieldLeftForCofnijKeepsTheOffer() {
+    auto *field = new DbEdit(m_page.get());
+    m_page->layout()->addWidget(field);
+    QApplication::setActiveWindow(m_page.get());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    m_bar->offer(QStringLiteral("Alfa"), [this] { ++m_undone; });
+    // What a mouse press on the button does first, then the click.
+    m_bar->btnCofnij->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!field->hasFocus());
     m_bar->btnCofnij->click();
     QCOMPARE(m_undone, 1);
     QVERIFY(!m_bar->isVisible());
