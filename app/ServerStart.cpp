@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/RegularFile.h"
 #include "ui/Command.h"
 #include "upkeep/ServerSchema.h"
 #include "upkeep/ServerTransfer.h"
@@ -27,7 +28,8 @@ void tell(QMessageBox::Icon icon, const QString &text, QWidget *parent) {
 
 StoreChoice StoreChoice::fromIniFile(const QString &path) {
     StoreChoice choice;
-    if (!QFileInfo::exists(path))
+    choice.problem = RegularFile::problem(path);
+    if (!choice.problem.isEmpty() || !QFileInfo::exists(path))
         return choice;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("baza"));

@@ -1,6 +1,7 @@
 #include "contractors/ContractorFolder.h"
 
 #include "data/DbError.h"
+#include "data/RegularFile.h"
 #include "ui/FileListBox.h"
 
 #include <QDir>
@@ -64,10 +65,13 @@ struct Mark {
     QString before;
 };
 
+// Throws a DbError when something other than a regular file stands in the mark's place.
 Mark readMark(const QString &folder) {
     Mark mark;
     QFile file(QDir(folder).filePath(QLatin1String(MarkerName)));
-    if (!file.open(QIODevice::ReadOnly))
+    if (const QString problem = RegularFile::problem(file.fileName()); !problem.isEmpty())
+        throw DbError(problem);
+    if (!RegularFile::openForReading(file))
         return mark;
     mark.exists = true;
     for (const QString &line : QString::fromUtf8(file.read(64 * 1024)).split(u'\n')) {
@@ -185,7 +189,12 @@ void claimForNew(const QString &folder, const QString &owner, const QDateTime &w
 }
 
 void rename(const QString &folder, const QString &from, const QString &to) {
-    Mark mark = readMark(folder);
+    Mark mark;
+    try {
+        mark = readMark(folder);
+    } catch (const DbError &) {
+        return; // refused whenever the folder is shown
+    }
     if (!mark.exists || !mark.before.isEmpty() || mark.owner != oneLine(from))
         return;
     mark.owner = oneLine(to);

@@ -61,8 +61,10 @@ QString escapeText(const QString &text) {
             result += u'\\' + QString(c);
         else if (c == u'\n')
             result += QStringLiteral("\\n");
-        else if (c != u'\r')
+        else if (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f))
             result += c;
+        else if (c != u'\r')
+            result += u' '; // no other control character may stand in a text value
     }
     return result;
 }
@@ -83,8 +85,12 @@ QByteArray ics(const DiaryEvents &events, const QDateTime &stamp) {
             folded(QStringLiteral("UID:") + escapeText(event.key) + QStringLiteral("@kompendor"));
         file += folded(QStringLiteral("DTSTAMP:") + stampText);
         file += folded(QStringLiteral("DTSTART;VALUE=DATE:") + day(event.from));
-        // The end of an all-day event is the day after its last.
-        file += folded(QStringLiteral("DTEND;VALUE=DATE:") + day(event.to.addDays(1)));
+        // The end of an all-day event is the day after its last; after the year 9999, which no
+        // date of the format can name, its length in days says the same.
+        const QDate end = event.to.addDays(1);
+        file += folded(end.year() <= 9999
+                           ? QStringLiteral("DTEND;VALUE=DATE:") + day(end)
+                           : QStringLiteral("DURATION:P%1D").arg(event.from.daysTo(end)));
         file += folded(QStringLiteral("SUMMARY:") + escapeText(summaryOf(event)));
         DiaryEvent lasting = event;
         lasting.status.clear();

@@ -15,7 +15,8 @@ namespace CalendarExport {
 bool exported(const DiaryEvent &event);
 // `stamp`: when the file is made (DTSTAMP).
 QByteArray ics(const DiaryEvents &events, const QDateTime &stamp);
-// A text value with the backslash, semicolon, comma and line break escaped.
+// A text value with the backslash, semicolon, comma and line break escaped, and any other control
+// character but the tab made a space.
 QString escapeText(const QString &text);
 
 } // namespace CalendarExport

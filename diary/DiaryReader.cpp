@@ -232,7 +232,10 @@ const QList<DiaryReader::SpanQuery> &DiaryReader::spanQueries() {
 }
 
 QStringList DiaryReader::spanParameters(const QDate &from, const QDate &to) {
-    return {isoDay(from), isoDay(to.addDays(1)), isoDay(from.addDays(-kLongestAbsence))};
+    // The bound after the last day must still be a date the text of a date can say: a period
+    // to the last day there is ends a day short of it rather than at no day at all.
+    const QDate after = std::min(to, QDate(9999, 12, 30)).addDays(1);
+    return {isoDay(from), isoDay(after), isoDay(from.addDays(-kLongestAbsence))};
 }
 
 DiaryEvents DiaryReader::read(const QDate &from, const QDate &to) {

@@ -1,6 +1,7 @@
 #include "documents/CategoryTree.h"
 
 #include "data/DbError.h"
+#include "data/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,12 +88,17 @@ void loadCategoryTree(QTreeWidget *tree, const QString &fileName) {
     tree->clear();
     QFile file(fileName);
     const auto cannotOpen = [&file, &fileName] {
+        const QString odd = RegularFile::reason(fileName);
         return DbError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
-                                file.errorString()));
+                                odd.isEmpty() ? file.errorString() : odd));
     };
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file)) {
+        // The system's reason, asked of a plain open only where no pipe could keep it waiting.
+        if (RegularFile::reason(fileName).isEmpty())
+            file.open(QIODevice::ReadOnly);
         throw cannotOpen();
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw cannotOpen();

@@ -99,7 +99,9 @@ void DataFolder::fill() const {
 
 void DataFolder::useSettings(const QString &iniFile) {
     m_contractorFolder.clear();
-    if (!QFileInfo::exists(iniFile))
+    // Nothing but a regular file is read: a pipe would keep the start waiting. What stands there
+    // instead is told when the store is chosen from the same file.
+    if (!QFileInfo(iniFile).isFile())
         return;
     const QSettings ini(iniFile, QSettings::IniFormat);
     const QString folder = ini.value(QStringLiteral("dane/rodo")).toString().trimmed();

@@ -1,5 +1,7 @@
 #include "upkeep/InstanceLock.h"
 
+#include "data/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -116,11 +118,19 @@ InstanceLock::Result InstanceLock::lock() {
             m_error = systemError();
             return Result::Failed;
         }
-        const int existing = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (existing < 0) {
-            if (errno == ENOENT)
-                continue;
-            m_error = systemError();
+        // Opened without waiting, as a pipe put there would have it wait; only a regular file
+        // is a lock another program may hold.
+        const int existing = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int openError = errno;
+        struct stat opened {};
+        if (existing < 0 && openError == ENOENT && RegularFile::problem(m_path).isEmpty())
+            continue;
+        if (existing < 0 || ::fstat(existing, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            const QString problem = RegularFile::problem(m_path);
+            errno = openError;
+            m_error = problem.isEmpty() ? systemError() : problem;
+            if (existing >= 0)
+                ::close(existing);
             return Result::Failed;
         }
         const QByteArray found = readAll(existing);

@@ -1,3 +1,4 @@
+#include "diary/CalendarExport.h"
 #include "diary/DiaryPage.h"
 #include "diary/MonthView.h"
 #include "tests/staff/StaffFixture.h"
@@ -99,6 +100,7 @@ class DiaryDeadlinesTest : public QObject {
 private slots:
     void monthAndUpcoming();
     void calendarFile();
+    void calendarAtTheEdges();
 };
 
 void DiaryDeadlinesTest::monthAndUpcoming() {
@@ -200,6 +202,37 @@ void DiaryDeadlinesTest::calendarFile() {
     QCOMPARE(again.size(), events.size());
     QCOMPARE(again.at(QStringLiteral("urlop-1@kompendor")).start, QDate(2026, 7, 13));
     QCOMPARE(again.at(QStringLiteral("termin-2-badania@kompendor")).start, QDate(2026, 7, 20));
+}
+
+// An event to the last day a date can name, and control characters in a name: the file still
+// reads, and holds no control character but its line ends and a tab.
+void DiaryDeadlinesTest::calendarAtTheEdges() {
+    DiaryEvent valid;
+    valid.kind = DiaryEvent::Kind::Deadline;
+    valid.from = valid.to = QDate(9999, 12, 31);
+    valid.person = QStringLiteral("Adamska Ewa");
+    valid.text = QStringLiteral("Uprawnienia UDT: ważne do 31.12.9999");
+    valid.key = QStringLiteral("termin-1-udt");
+    DiaryEvent sick;
+    sick.kind = DiaryEvent::Kind::SickLeave;
+    sick.from = QDate(9999, 12, 20);
+    sick.to = QDate(9999, 12, 31);
+    sick.person = QStringLiteral("Borek\x01Jan\x1b\x7f\tT");
+    sick.key = QStringLiteral("l4-5");
+    const QByteArray text =
+        CalendarExport::ics({valid, sick}, QDateTime(QDate(2026, 6, 15), QTime(9, 0), Qt::UTC));
+    QVERIFY2(text.contains("DURATION:P1D\r\n") && text.contains("DURATION:P12D\r\n") &&
+                 !text.contains("DTEND;VALUE=DATE:1"),
+             text.constData());
+    for (const char c : text)
+        QVERIFY2((uchar(c) >= 0x20 && c != 0x7f) || c == '\r' || c == '\n' || c == '\t',
+                 text.constData());
+    int errors = 0;
+    const std::map<QString, Event> events = parse(text, &errors);
+    QCOMPARE(errors, 0);
+    QCOMPARE(events.at(QStringLiteral("termin-1-udt@kompendor")).start, QDate(9999, 12, 31));
+    QCOMPARE(events.at(QStringLiteral("l4-5@kompendor")).summary,
+             QStringLiteral("L4: Borek Jan  \tT"));
 }
 
 QTEST_MAIN(DiaryDeadlinesTest)

@@ -171,6 +171,15 @@ void DiaryTest::birthdayOnLeapDay() {
     QCOMPARE(february.size(), 1);
     QCOMPARE(february[0].from, QDate(2027, 2, 28));
     QCOMPARE(february[0].describe(), QStringLiteral("Urodziny: Dudek Anna – kończy 35 lat"));
+    // A period to the last day a date can name still reads the absences it holds.
+    const auto absences = [&reader](const QDate &to) {
+        int count = 0;
+        for (const DiaryEvent &event : reader.read(QDate(2026, 6, 1), to))
+            count += event.isAbsence() ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(absences(QDate(9999, 12, 31)), absences(QDate(2030, 12, 31)));
+    QVERIFY(absences(QDate(9999, 12, 31)) > 0);
     // Across a year end, each year's part is read.
     const DiaryEvents turn = reader.read(QDate(2025, 12, 30), QDate(2026, 1, 2));
     QCOMPARE(turn.size(), 2);
