@@ -365,6 +365,10 @@ void restoreFromTrash(const QString &pathInTrash, const QString &filePath) {
     const QFileInfo target(filePath);
     if (target.exists() || target.isSymLink())
         fail(QStringLiteral("w folderze jest już plik o tej nazwie"));
+    // The folder replaced by a link meanwhile would take the file wherever the link points.
+    if (QFileInfo(target.path()).isSymLink())
+        fail(QStringLiteral("folder %1 jest teraz dowiązaniem do innego miejsca")
+                 .arg(QDir::toNativeSeparators(target.path())));
     if (!QDir().mkpath(target.path()))
         fail(QStringLiteral("nie można utworzyć folderu %1").arg(target.path()));
     // A rename never replaces a file that appeared in the meantime; across disks it copies.

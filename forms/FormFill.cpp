@@ -56,17 +56,35 @@ QByteArray rtfText(const QString &text) {
     return QByteArray::fromStdString(RtfText::escaped(text.toStdU32String()));
 }
 
+// At most this many bytes of UTF-8 from each part, so that a whole name with its numbering stays
+// within the 255 bytes that file systems allow.
+constexpr qsizetype kPartBytes = 100;
+
 QString safeFilePart(const QString &text) {
     QString part;
-    for (const QChar c : text) {
-        const bool forbidden = c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c);
-        part += forbidden ? u' ' : c;
+    for (const char32_t c : text.toUcs4()) {
+        // Marks that change how a name reads (U+202E turns "fdp.exe" around) are left out.
+        if (QChar::category(c) == QChar::Other_Format)
+            continue;
+        const bool forbidden =
+            c < 0x20 || c == 0x7f || QStringView(u"/\\:*?\"<>|").contains(QChar(c));
+        part += forbidden ? QString(u' ') : QString::fromUcs4(&c, 1);
     }
     part = part.simplified();
     // No name of dots alone ("..") and none hidden by a leading dot.
     while (part.startsWith(u'.'))
         part = part.mid(1).trimmed();
-    return part.left(80).trimmed();
+    // Cut by bytes, never inside a character.
+    QString cut;
+    qsizetype bytes = 0;
+    for (const char32_t c : part.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        bytes += one.toUtf8().size();
+        if (bytes > kPartBytes)
+            break;
+        cut += one;
+    }
+    return cut.trimmed();
 }
 
 } // namespace
@@ -137,6 +155,12 @@ QString fileName(const QString &document, const QString &name, const QDate &day)
 }
 
 QString writeNew(const QString &folder, const QString &fileName, const QByteArray &bytes) {
+    // A link there would take a filled form, with its personal data, to wherever it points.
+    if (QFileInfo(folder).isSymLink())
+        throw DbError(QStringLiteral("Folder „%1” jest dowiązaniem do innego miejsca: program nie "
+                                     "zapisze w nim wypełnionego dokumentu. Usuń to dowiązanie, a "
+                                     "program założy zwykły folder.")
+                          .arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkpath(folder))
         throw DbError(
             QStringLiteral("Nie mogę utworzyć folderu „%1”").arg(QDir::toNativeSeparators(folder)));

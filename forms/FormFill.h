@@ -30,11 +30,12 @@ struct Result {
 Result fill(const QByteArray &rtf, const FormFields::Rows &rows);
 
 // "<document> – <name> – <yyyy-mm-dd>.rtf", without the name when it is empty; characters that a
-// file name cannot hold become spaces.
+// file name cannot hold become spaces, format marks (a right-to-left override) are left out, and
+// each part is cut to 100 bytes of UTF-8, never inside a character.
 QString fileName(const QString &document, const QString &name, const QDate &day);
-// Writes `bytes` as a new file `fileName` in `folder` (made when missing); when the name is
-// taken, " (2)", " (3)"… goes before the extension. Never writes over a file. Returns the path;
-// throws a DbError saying why it could not write.
+// Writes `bytes` as a new file `fileName` in `folder` (made when missing, refused when it is a
+// link); when the name is taken, " (2)", " (3)"… goes before the extension. Never writes over a
+// file. Returns the path; throws a DbError saying why it could not write.
 QString writeNew(const QString &folder, const QString &fileName, const QByteArray &bytes);
 
 } // namespace FormFill

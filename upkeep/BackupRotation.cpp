@@ -79,12 +79,13 @@ QStringList BackupRotation::allCopies(const QString &databaseFile) const {
     return copies(databaseFile, true);
 }
 
-bool BackupRotation::copiedToday(const QString &databaseFile) const {
+bool BackupRotation::copiedToday(const QString &databaseFile,
+                                 const std::function<bool(const QString &)> &sound) const {
     const QString prefix =
         baseName(databaseFile) + u'_' + now().date().toString(QStringLiteral("yyyy-MM-dd")) + u'_';
     const QStringList daily = dailyCopies(databaseFile);
-    return std::any_of(daily.begin(), daily.end(), [&prefix](const QString &copy) {
-        return QFileInfo(copy).fileName().startsWith(prefix);
+    return std::any_of(daily.begin(), daily.end(), [&prefix, &sound](const QString &copy) {
+        return QFileInfo(copy).fileName().startsWith(prefix) && (!sound || sound(copy));
     });
 }
 
@@ -175,7 +176,9 @@ QString BackupRotation::fault(const QString &path, const QString &databaseFile, 
 }
 
 QString BackupRotation::backUp(const QString &databaseFile) const {
-    if (copiedToday(databaseFile))
+    if (copiedToday(databaseFile, [&databaseFile](const QString &copy) {
+            return fault(copy, databaseFile).isEmpty();
+        }))
         return {};
     const QString problem = fault(databaseFile, databaseFile, Check::TablesOnly);
     if (!problem.isEmpty())

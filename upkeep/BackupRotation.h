@@ -36,8 +36,10 @@ public:
     QStringList dailyCopies(const QString &databaseFile) const;
     // Every copy of the file, the daily ones and those made before an upgrade, in that order.
     QStringList allCopies(const QString &databaseFile) const;
-    // Whether the file has a daily copy of today.
-    bool copiedToday(const QString &databaseFile) const;
+    // Whether the file has a daily copy of today that is `sound` (any, when no test is given):
+    // an empty or damaged one does not stop the day's copy.
+    bool copiedToday(const QString &databaseFile,
+                     const std::function<bool(const QString &)> &sound = {}) const;
     // The full path a new copy of the file gets now (with the suffix, if any), not yet taken.
     QString newCopyPath(const QString &databaseFile, const QString &suffix = {}) const;
     // The daily copies in the order in which the rotation keeps them: `made`, the copy just

@@ -84,7 +84,9 @@ void DailyBackup::next() {
     const QDateTime ahead = m_rotation.aheadOfClock(file);
     if (ahead.isValid() && (!m_newest.isValid() || ahead > m_newest))
         m_newest = ahead;
-    if (m_rotation.copiedToday(file))
+    if (m_rotation.copiedToday(file, [&file](const QString &copy) {
+            return BackupRotation::fault(copy, file).isEmpty();
+        }))
         return;
     const QString problem = BackupRotation::fault(file, file, BackupRotation::Check::TablesOnly);
     if (!problem.isEmpty())

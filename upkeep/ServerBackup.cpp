@@ -53,7 +53,8 @@ void ServerBackup::start() {
         return;
     m_running = true;
     const QString dump = dumpName();
-    if (!available() || m_rotation.copiedToday(dump)) {
+    if (!available() || m_rotation.copiedToday(
+                            dump, [this](const QString &copy) { return fault(copy).isEmpty(); })) {
         QTimer::singleShot(0, this, [this] { finish({}, {}); });
         return;
     }

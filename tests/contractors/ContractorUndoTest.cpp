@@ -19,6 +19,7 @@ private slots:
     void contractorComesBack();
     void fileComesBackFromTheTrash();
     void fileIsNotRestoredOverAnother();
+    void fileIsNotRestoredThroughALink();
 
 private:
     // A home whose trash the deletions go to.
@@ -104,6 +105,22 @@ void ContractorUndoTest::fileIsNotRestoredOverAnother() {
     QCOMPARE(dbfiles::readText(c.folderOf(1) + QStringLiteral("/b.pdf")), QStringLiteral("nowy"));
     QCOMPARE(dbfiles::readText(trash(QStringLiteral("files/b.pdf"))), QStringLiteral("treść b"));
     QVERIFY(QFileInfo::exists(trash(QStringLiteral("info/b.pdf.trashinfo"))));
+}
+
+// The contractor's folder was replaced by a link meanwhile: nothing is written where it points.
+void ContractorUndoTest::fileIsNotRestoredThroughALink() {
+    Contractors c;
+    trashB(c);
+    const QString folder = c.folderOf(1);
+    const QString elsewhere = folder + QStringLiteral("-gdzie-indziej");
+    QVERIFY(QDir().rename(folder, elsewhere));
+    QVERIFY(QFile::link(elsewhere, folder));
+    Seen seen;
+    answerMessage(&seen);
+    c.contractors->undoBar()->btnCofnij->click();
+    QVERIFY2(seen.text.contains(QStringLiteral("jest teraz dowiązaniem")), qPrintable(seen.text));
+    QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/b.pdf")));
+    QCOMPARE(dbfiles::readText(trash(QStringLiteral("files/b.pdf"))), QStringLiteral("treść b"));
 }
 
 QTEST_MAIN(ContractorUndoTest)

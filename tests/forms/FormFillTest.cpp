@@ -1,4 +1,5 @@
 #include "forms/FormFill.h"
+#include "data/DbError.h"
 #include "forms/FormFields.h"
 #include "forms/FormRecords.h"
 #include "forms/RtfText.h"
@@ -420,6 +421,18 @@ void FormFillTest::fileName_data() {
         << QStringLiteral("Umowa – etc passwd a b c d – 2026-12-17.rtf");
     QTest::newRow("dots alone") << QStringLiteral("Umowa") << QStringLiteral("..")
                                 << QStringLiteral("Umowa – 2026-12-17.rtf");
+    QTest::newRow("a right-to-left override left out")
+        << QStringLiteral("Umowa") << QStringLiteral("Kowalski\u202Efdp.exe")
+        << QStringLiteral("Umowa – Kowalskifdp.exe – 2026-12-17.rtf");
+    // A file name holds 255 bytes: each part is cut to 100 bytes, never inside a character.
+    QTest::newRow("80 characters of 3 bytes: 33 of them")
+        << QStringLiteral("Umowa") << QString(80, QChar(0x6F22))
+        << QStringLiteral("Umowa – ") + QString(33, QChar(0x6F22)) +
+               QStringLiteral(" – 2026-12-17.rtf");
+    QTest::newRow("characters of two UTF-16 units are not split")
+        << QStringLiteral("Umowa") << QStringLiteral("a") + QString::fromUtf8("😀").repeated(30)
+        << QStringLiteral("Umowa – a") + QString::fromUtf8("😀").repeated(24) +
+               QStringLiteral(" – 2026-12-17.rtf");
 }
 
 void FormFillTest::fileName() {
@@ -429,7 +442,8 @@ void FormFillTest::fileName() {
     QCOMPARE(FormFill::fileName(document, name, QDate(2026, 12, 17)), expected);
 }
 
-// A name already taken gets the next free number; no file is ever written over.
+// A name already taken gets the next free number; no file is ever written over. A folder that is a
+// link to elsewhere takes nothing.
 void FormFillTest::takenNameGetsANumber() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("wypelnione"));
@@ -444,6 +458,19 @@ void FormFillTest::takenNameGetsANumber() {
     QCOMPARE(readAll(QDir(folder).filePath(name)), QByteArray("pierwszy"));
     QCOMPARE(readAll(second), QByteArray("drugi"));
     QCOMPARE(readAll(third), QByteArray("trzeci"));
+
+    const QString elsewhere = dir.filePath(QStringLiteral("gdzie indziej"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString linked = dir.filePath(QStringLiteral("dowiazane"));
+    QVERIFY(QFile::link(elsewhere, linked));
+    try {
+        FormFill::writeNew(linked, name, "PESEL");
+        QFAIL("written through a link");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("jest dowiązaniem")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(QDir(elsewhere).isEmpty());
 }
 
 QTEST_MAIN(FormFillTest)

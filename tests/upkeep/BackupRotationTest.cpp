@@ -26,6 +26,8 @@ private slots:
     void keepsTheNewestGoodCopies();
     void clockBehind();
     void dailyRound();
+    void spoiltCopyOfTodayIsMadeAgain_data();
+    void spoiltCopyOfTodayIsMadeAgain();
     void writesDuringTheRound();
 
 private:
@@ -297,6 +299,29 @@ void BackupRotationTest::dailyRound() {
              (QStringList{QStringLiteral("kadrel_2024-03-01_07-30-05.db"),
                           QStringLiteral("notatki.db.part"),
                           QStringLiteral("varnel_2024-03-01_07-30-05.db")}));
+}
+
+void BackupRotationTest::spoiltCopyOfTodayIsMadeAgain_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("empty") << QStringLiteral("empty");
+    QTest::newRow("damaged") << QStringLiteral("damaged");
+}
+
+// Today's copy spoilt after it was made: the next start of the day makes a sound one beside it.
+void BackupRotationTest::spoiltCopyOfTodayIsMadeAgain() {
+    QFETCH(QString, how);
+    const QStringList first = round({m_file}).first().at(0).toStringList();
+    QCOMPARE(first.size(), 1);
+    spoil(first[0], how);
+    m_now = m_now.addSecs(60);
+    const QList<QVariantList> again = round({m_file});
+    const QStringList second = again.first().at(0).toStringList();
+    QCOMPARE(again.first().at(1).toStringList(), QStringList());
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second[0] != first[0]);
+    QCOMPARE(BackupRotation::fault(second[0], m_file), QString());
+    // A third start that day finds the sound copy and makes none.
+    QCOMPARE(round({m_file}).first().at(0).toStringList(), QStringList());
 }
 
 void BackupRotationTest::writesDuringTheRound() {
