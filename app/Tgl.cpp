@@ -104,6 +104,10 @@ Tgl::Tgl(QWidget *parent)
     const QScreen *screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), design);
     setGeometry(QRect(available.topLeft(), design.boundedTo(available.size())));
+    // On a short screen (a laptop's 768 pixels at a scale of 1.5 leave about 500) the ribbon
+    // starts folded, leaving the room to the lists; a click on its tabs drops a page down.
+    if (available.height() < ShortScreenHeight)
+        AdvToolBarPager1->setCollapsed(true);
 }
 
 Tgl::~Tgl() = default;

@@ -31,6 +31,9 @@ public:
     // far as the screen has room for it.
     static constexpr int DesignWidth = 977;
     static constexpr int DesignHeight = 743;
+    // A screen with less room than this, in device-independent pixels, starts with the ribbon
+    // folded.
+    static constexpr int ShortScreenHeight = 600;
 
     explicit Tgl(QWidget *parent = nullptr);
     ~Tgl() override;

@@ -1,5 +1,6 @@
 #include "diary/DiaryPage.h"
 
+#include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -398,7 +399,12 @@ bool DiaryPage::locateSelectedEntry() {
         return false;
     }
     const qint64 id = item->data(kEntryId).toLongLong();
-    qterm->reopen(QStringLiteral("select * from terminarz where ID = ?"), {QString::number(id)});
+    // The key is bound as each engine marks a parameter.
+    Connection *connection = qterm->connection();
+    connection->connect();
+    qterm->reopen(QStringLiteral("select * from terminarz where ID = %1")
+                      .arg(connection->driver()->parameter(1)),
+                  {QString::number(id)});
     if (qterm->recordCount() < 1) {
         readMonth();
         showMessage(QStringLiteral("Tego wpisu już nie ma w pliku"));

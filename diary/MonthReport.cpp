@@ -56,19 +56,28 @@ QString MonthReport::html() const {
                 .arg(polish.standaloneMonthName(m_first.month()), QString::number(m_first.year()));
     page += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "width=\"100%\"><tr>");
+    // Seven columns of one width, whatever the days hold.
     for (int day = 1; day <= 7; ++day)
-        page += QStringLiteral("<th>%1</th>").arg(polish.dayName(day, QLocale::ShortFormat));
+        page += QStringLiteral("<th width=\"14%\">%1</th>")
+                    .arg(polish.dayName(day, QLocale::ShortFormat));
     page += QStringLiteral("</tr><tr>");
     for (int blank = 1; blank < m_first.dayOfWeek(); ++blank)
-        page += QStringLiteral("<td></td>");
+        page += QStringLiteral("<td width=\"14%\"></td>");
     for (QDate day = m_first; day <= m_last; day = day.addDays(1)) {
+        // The kinds of what the day holds; the firm's own entries with their time and text,
+        // which no other list of the report shows.
         QStringList marks;
-        for (const DiaryEvent &event : m_events)
-            if (event.covers(day) && !marks.contains(DiaryEvent::kindName(event.kind)))
-                marks.append(DiaryEvent::kindName(event.kind));
+        for (const DiaryEvent &event : m_events) {
+            const QString mark = event.kind == DiaryEvent::Kind::Own
+                                     ? event.describe()
+                                     : DiaryEvent::kindName(event.kind);
+            if (event.covers(day) && !marks.contains(mark))
+                marks.append(mark);
+        }
         const bool free = !Holidays::isWorkingDay(day);
         page +=
-            QStringLiteral("<td valign=\"top\"%1><b>%2</b><br/><small>%3</small></td>")
+            QStringLiteral(
+                "<td width=\"14%\" valign=\"top\"%1><b>%2</b><br/><small>%3</small></td>")
                 .arg(free ? QStringLiteral(" bgcolor=\"#f2dede\"") : QString(),
                      QString::number(day.day()), marks.join(QStringLiteral(", ")).toHtmlEscaped());
         if (day.dayOfWeek() == 7 && day != m_last)

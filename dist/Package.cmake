@@ -34,16 +34,22 @@ set(CPACK_PACKAGE_CONTACT "Kompendor <kontakt@kompendor.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Asystent biurowy małej firmy: dokumenty BHP, kadry, kontrahenci, akta")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Dwie bazy gotowych dokumentów BHP i biurowych, rejestr pracowników\n\
-ze zwolnieniami lekarskimi, spóźnieniami i urlopami, kontrahenci z folderem\n\
-dokumentów oraz akta osobowe z historią zatrudnienia. Dane leżą w plikach\n\
-SQLite w folderze danych użytkownika.")
+    "Dwie bazy gotowych dokumentów BHP i biurowych z wyszukiwaniem w nazwach\n\
+i treści, rejestr pracowników ze zwolnieniami lekarskimi, spóźnieniami,\n\
+urlopami, badaniami lekarskimi i szkoleniami BHP oraz zestawieniem terminów,\n\
+terminarz z eksportem do kalendarza, druki wypełniane danymi firmy,\n\
+pracownika lub kontrahenta, kontrahenci z folderem dokumentów oraz akta\n\
+osobowe z historią zatrudnienia. Dane leżą w plikach SQLite w folderze\n\
+danych użytkownika albo na serwerze PostgreSQL wspólnym dla kilku\n\
+komputerów; program codziennie robi ich kopie zapasowe.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the rest it needs at run time are
-# named here: the desktop's opener of documents, Qt's platform plugins and Qt's Polish texts.
+# named here: the desktop's opener of documents, Qt's platform plugins, Qt's SVG support (every
+# icon of the ribbon is an SVG) and Qt's Polish texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "xdg-utils, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "documents/ContentSearch.h"
 
 #include "data/Connection.h"
+#include "data/DbError.h"
 #include "data/SqliteDriver.h"
 #include "documents/PolishFold.h"
 
@@ -28,7 +29,18 @@ void ContentSearch::checkIndexes() {
         m_readers[i].reset();
         m_indexed[i] = file && ContentIndex::state(file) == ContentIndex::State::Ready;
         if (m_indexed[i])
-            m_readers[i] = std::make_unique<ContentIndex::Reader>(file);
+            m_readers[i] = readerOf(i, file);
+    }
+}
+
+// A damaged index (a table of it gone, its rows spoilt) leaves its base to the search by names,
+// as a missing one does; the other bases keep theirs.
+std::unique_ptr<ContentIndex::Reader> ContentSearch::readerOf(size_t base, sqlite3 *file) {
+    try {
+        return std::make_unique<ContentIndex::Reader>(file);
+    } catch (const DbError &) {
+        m_indexed[base] = false;
+        return nullptr;
     }
 }
 
@@ -59,10 +71,22 @@ std::vector<ContentSearch::Result> ContentSearch::find(const QString &text, int 
             continue;
         // The base's file was opened again since the indexes were looked at.
         if (m_indexed[i] && (!m_readers[i] || m_readers[i]->file() != file))
-            m_readers[i] = std::make_unique<ContentIndex::Reader>(file);
-        const std::vector<ContentIndex::Hit> hits =
-            m_indexed[i] ? m_readers[i]->search(words, limit)
-                         : ContentIndex::searchNames(file, words, limit);
+            m_readers[i] = readerOf(i, file);
+        std::vector<ContentIndex::Hit> hits;
+        try {
+            if (m_indexed[i])
+                hits = m_readers[i]->search(words, limit);
+        } catch (const DbError &) {
+            m_indexed[i] = false;
+            m_readers[i].reset();
+        }
+        // A base that cannot be read even by names (an emptied file) gives nothing.
+        try {
+            if (!m_indexed[i])
+                hits = ContentIndex::searchNames(file, words, limit);
+        } catch (const DbError &) {
+            continue;
+        }
         for (const ContentIndex::Hit &hit : hits)
             ranked.push_back(
                 {!m_indexed[i] || ContentIndex::matchesAll(hit.nazwa, words), {int(i), hit}});

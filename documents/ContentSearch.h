@@ -45,6 +45,8 @@ public:
     std::vector<Result> find(const QString &text, int limit, Snippets snippets = Snippets::Now);
 
 private:
+    std::unique_ptr<ContentIndex::Reader> readerOf(size_t base, sqlite3 *file);
+
     std::vector<Base> m_bases;
     std::vector<bool> m_indexed;
     // The reader of each base searched through its index, for the file open when it was made.

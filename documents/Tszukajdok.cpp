@@ -266,8 +266,12 @@ void Tszukajdok::checkIndexes() {
 
 void Tszukajdok::refresh() {
     std::vector<ContentSearch::Result> results;
-    if (m_search && searchesContent())
+    if (m_search && searchesContent()) {
         results = m_search->find(Edit1->text(), listedResults, ContentSearch::Snippets::Later);
+        // A damaged index found by this search is named as a missing one is.
+        Label2->setText(m_search->notice());
+        Label2->setVisible(!Label2->text().isEmpty());
+    }
     m_model->setResults(std::move(results), searchWords(Edit1->text()));
     if (m_model->rowCount() > 0)
         ListBox1->setCurrentIndex(m_model->index(0, 0));

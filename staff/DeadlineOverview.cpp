@@ -102,11 +102,22 @@ DeadlineOverview::DeadlineOverview(QList<DeadlineReader::Person> people, const Q
     tableTerminy->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableTerminy->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableTerminy->verticalHeader()->hide();
-    tableTerminy->horizontalHeader()->setStretchLastSection(true);
+    // The deadline's text takes what room is left; the state is never cut, at any scale.
+    QHeaderView *header = tableTerminy->horizontalHeader();
+    header->setStretchLastSection(false);
     tableTerminy->setColumnWidth(0, 200);
     tableTerminy->setColumnWidth(1, 160);
-    tableTerminy->setColumnWidth(2, 340);
-    tableTerminy->setColumnWidth(3, 90);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    connect(tableTerminy, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QTableWidgetItem *item = tableTerminy->item(row, 0);
+        if (!item || !openEmployee)
+            return;
+        const qint64 id = item->data(Qt::UserRole + 1).toLongLong();
+        accept();
+        openEmployee(id);
+    });
 
     btnEksport->setObjectName(QStringLiteral("btnEksport"));
     btnDrukuj->setObjectName(QStringLiteral("btnDrukuj"));
@@ -169,7 +180,7 @@ QList<DeadlineOverview::Row> DeadlineOverview::rows() const {
                                (filter == Filter::Due && deadline.state == Deadlines::State::Due) ||
                                (filter == Filter::Soon && deadline.state == Deadlines::State::Soon);
             if (shown)
-                result.append({person.name, person.position, deadline});
+                result.append({person.id, person.name, person.position, deadline});
         }
     std::stable_sort(result.begin(), result.end(), [](const Row &a, const Row &b) {
         return PolishOrder::less(a.person, b.person);
@@ -185,7 +196,9 @@ void DeadlineOverview::fill() {
     for (int row = 0; row < shown.size(); ++row) {
         const Row &line = shown[row];
         const Deadlines::Deadline &deadline = line.deadline;
-        tableTerminy->setItem(row, 0, new SortItem(line.person, line.person));
+        auto *person = new SortItem(line.person, line.person);
+        person->setData(Qt::UserRole + 1, line.id);
+        tableTerminy->setItem(row, 0, person);
         tableTerminy->setItem(row, 1, new SortItem(line.position, line.position));
         tableTerminy->setItem(row, 2, new SortItem(deadline.text, deadline.text));
         tableTerminy->setItem(row, 3, new SortItem(deadline.due.toString(kDay), deadline.due));
@@ -202,14 +215,26 @@ void DeadlineOverview::fill() {
     tableTerminy->setSortingEnabled(true);
 }
 
+QList<QStringList> DeadlineOverview::shownLines() const {
+    QList<QStringList> lines;
+    for (int row = 0; row < tableTerminy->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < tableTerminy->columnCount(); ++column) {
+            const QTableWidgetItem *item = tableTerminy->item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        lines << cells;
+    }
+    return lines;
+}
+
 QByteArray DeadlineOverview::csv() const {
     QString text = QStringLiteral("Pracownik;Stanowisko;Termin;Data;Stan\r\n");
-    for (const Row &row : rows())
-        text +=
-            QStringList{csvField(row.person), csvField(row.position), csvField(row.deadline.text),
-                        row.deadline.due.toString(kDay), stateName(row.deadline.state)}
-                .join(QLatin1Char(';')) +
-            QStringLiteral("\r\n");
+    for (QStringList cells : shownLines()) {
+        for (QString &cell : cells)
+            cell = csvField(cell);
+        text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -220,10 +245,10 @@ QString DeadlineOverview::html() const {
     page += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "width=\"100%\"><tr><th>Pracownik</th><th>Stanowisko</th>"
                            "<th>Termin</th><th>Data</th><th>Stan</th></tr>");
-    for (const Row &row : rows())
+    for (const QStringList &cells : shownLines())
         page += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
-                    .arg(escaped(row.person), escaped(row.position), escaped(row.deadline.text),
-                         row.deadline.due.toString(kDay), stateName(row.deadline.state));
+                    .arg(escaped(cells[0]), escaped(cells[1]), escaped(cells[2]), escaped(cells[3]),
+                         escaped(cells[4]));
     page += QStringLiteral("</table></body></html>");
     return page;
 }

@@ -24,13 +24,14 @@ public:
     void setFilter(Filter filter);
     // The rows the filter lets through, in the employees' Polish order, the most urgent first.
     struct Row {
+        qint64 id = 0; // the employee's key
         QString person;
         QString position;
         Deadlines::Deadline deadline;
     };
     QList<Row> rows() const;
-    // UTF-8 with a byte-order mark, semicolons and CRLF line ends; the first line names the
-    // columns.
+    // The rows as the table shows them, in the order the user sorted it: UTF-8 with a byte-order
+    // mark, semicolons and CRLF line ends, the first line naming the columns; and as printed.
     QByteArray csv() const;
     QString html() const;
 
@@ -38,6 +39,8 @@ public:
     using Painter = std::function<void(QPrinter *printer)>;
     std::function<QString(const QString &suggested)> chooseCsvFile;
     std::function<void(QPrinter *printer, const Painter &paint)> showPrintPreview;
+    // What a double-click on a row does after the overview closes: show that employee's entries.
+    std::function<void(qint64 employee)> openEmployee;
 
     // The commands; each throws on failure.
     void btnEksportClick();
@@ -54,6 +57,8 @@ protected:
 
 private:
     void fill();
+    // The cells of each row shown, top to bottom.
+    QList<QStringList> shownLines() const;
 
     QList<DeadlineReader::Person> m_people;
     QDate m_today;

@@ -377,6 +377,18 @@ void StaffRegister::btnUsunBadClick() {
 void StaffRegister::btnTerminyClick() {
     DeadlineOverview overview(DeadlineReader::read(dm->qprac->connection(), Clock::currentDate()),
                               Clock::currentDate(), PageControlWpisy->window());
+    // A double-click on a row: that employee becomes current, with their examinations and
+    // training in sight.
+    overview.openEmployee = [this](qint64 employee) {
+        Dataset *people = dm->qprac;
+        const int key = people->field(QStringLiteral("ID"));
+        for (int row = 0; row < people->recordCount(); ++row)
+            if (people->value(row, key).toLongLong() == employee) {
+                people->moveTo(row);
+                PageControlWpisy->setCurrentWidget(TabSheetBad);
+                return;
+            }
+    };
     overview.exec();
 }
 

@@ -51,6 +51,14 @@ void RibbonTest::initTestCase() {
     m_window = m_shell->window();
     m_ribbon = m_window->AdvToolBarPager1;
     QTRY_COMPARE(m_window->geometry(), m_window->screen()->availableGeometry());
+    // The laptop's screen scaled by 1.5 is short: the ribbon starts folded, leaving the room to
+    // the lists. The rest of the test looks at it unfolded.
+    const bool shortScreen =
+        m_window->screen()->availableGeometry().height() < Tgl::ShortScreenHeight;
+    QCOMPARE(m_ribbon->isCollapsed(), shortScreen);
+    QCOMPARE(shortScreen, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("1.5"));
+    m_ribbon->setCollapsed(false);
+    QTRY_COMPARE(m_window->PageControl1->geometry().top(), m_ribbon->height());
 }
 
 void RibbonTest::cleanupTestCase() {

@@ -1,5 +1,6 @@
 #include "diary/DiaryPage.h"
 #include "diary/DiaryReader.h"
+#include "diary/MonthReport.h"
 #include "diary/MonthView.h"
 #include "diary/Tdodterm.h"
 #include "tests/common/BundledScript.h"
@@ -354,6 +355,12 @@ void DiaryTest::pdf() {
     QVERIFY(pdf.startsWith("%PDF"));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     QCOMPARE(QString::fromLatin1(pdf).count(page), 1);
+    // The week's days in columns of one width; the firm's own entry with its text.
+    DiaryReader reader(dm->Zkompd);
+    const QString html =
+        MonthReport(QDate(2026, 6, 1), reader.read(QDate(2026, 6, 1), QDate(2026, 6, 30))).html();
+    QCOMPARE(html.count(QStringLiteral("width=\"14%\"")), 7 + 30);
+    QVERIFY(html.contains(QStringLiteral("Wpis, godz. 10:00: Przegląd gaśnic")));
 }
 
 // In a window as small as a scaled laptop screen leaves, each week still shows a day's number

@@ -63,6 +63,8 @@ private slots:
     void missingIndexSearchesNames();
     void indexOlderThanTheRows_data();
     void indexOlderThanTheRows();
+    void damagedIndexSearchesNames_data();
+    void damagedIndexSearchesNames();
 
 private:
     QList<qint64> found(const QString &text) const;
@@ -273,6 +275,36 @@ void ContentSearchTest::indexOlderThanTheRows() {
                                        ? QList<qint64>{3}
                                        : QList<qint64>{};
     QCOMPARE(found(QStringLiteral("nadgodziny")), expected);
+}
+
+void ContentSearchTest::damagedIndexSearchesNames_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("beforeTheLook"); // done before the indexes are looked at
+    QTest::newRow("a table of the index gone")
+        << QStringLiteral("DROP TABLE tresc_docsize") << true;
+    QTest::newRow("its rows spoilt, after the look")
+        << QStringLiteral("UPDATE tresc_data SET block = x'ff00ff'") << false;
+}
+
+// A damaged index leaves its base to the search by names, with the notice a missing one has; no
+// error comes of it, at the first search or any later one.
+void ContentSearchTest::damagedIndexSearchesNames() {
+    QFETCH(QString, damage);
+    QFETCH(bool, beforeTheLook);
+    buildIndex();
+    QCOMPARE(found(QStringLiteral("nadgodziny")), QList<qint64>{3});
+    if (!beforeTheLook)
+        m_search->checkIndexes();
+    exec(damage.toUtf8().constData());
+    if (beforeTheLook)
+        m_search->checkIndexes();
+    for (int search = 0; search < 2; ++search) {
+        QCOMPARE(found(QStringLiteral("lodz")), QList<qint64>{2});
+        QCOMPARE(found(QStringLiteral("nadgodziny")), QList<qint64>{});
+    }
+    QCOMPARE(m_search->notice(),
+             QStringLiteral("Baza dokumentów: brak aktualnego indeksu treści, szukam tylko w "
+                            "nazwach dokumentów."));
 }
 
 QTEST_MAIN(ContentSearchTest)

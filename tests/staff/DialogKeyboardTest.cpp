@@ -102,11 +102,14 @@ void DialogKeyboardTest::enterOnFocusedButton_data() {
                                         QStringLiteral("Adamska Ewa"), QStringLiteral("Borek Jan"),
                                         QStringLiteral("Cichy Piotr"), QStringLiteral("Żak Nowy")};
     QTest::newRow("Enter on Anuluj") << QStringLiteral("btnAnuluj") << before.split(u'|');
-    QTest::newRow("Enter in a field") << QStringLiteral("editNazwiskoImie") << before.split(u'|');
+    QTest::newRow("Enter in a one-line field: Ok")
+        << QStringLiteral("editNazwiskoImie")
+        << QStringList{QStringLiteral("Adamska Ewa"), QStringLiteral("Borek Jan"),
+                       QStringLiteral("Cichy Piotr"), QStringLiteral("Żak Nowy")};
 }
 
-// Typed right after "Dodaj", the name goes into the first field; Enter then acts only on a
-// button that has the focus.
+// Typed right after "Dodaj", the name goes into the first field; Enter then clicks a button that
+// has the focus, and is "Ok" in a one-line field.
 void DialogKeyboardTest::enterOnFocusedButton() {
     QFETCH(QString, button);
     QFETCH(QStringList, stored);
@@ -123,7 +126,7 @@ void DialogKeyboardTest::enterOnFocusedButton() {
             dodprac->btnAnuluj->click();
     });
     s.staff->btnDodajPrac->click();
-    QCOMPARE(stillOpen, button == QStringLiteral("editNazwiskoImie"));
+    QVERIFY(!stillOpen);
     QCOMPARE(s.fileRows(QStringLiteral("select NAZWISKOIMIE from pracownicy order by 1")), stored);
     QCOMPARE(s.transactions(), 0);
 }

@@ -564,8 +564,8 @@ void EntryDialogTest::removeAndEditOnLists() {
     }
 }
 
-// Esc leaves a record dialog open on its pending record; closing its window (the window
-// manager's close box, where one is drawn) acts as "Anuluj".
+// Esc acts as "Anuluj", and so does closing the window (the window manager's close box, where
+// one is drawn): the pending record is cancelled, nothing is written.
 void EntryDialogTest::onlyOkAndAnulujEndDialog_data() {
     QTest::addColumn<int>("dialog");
     QTest::newRow("Pracownik") << 0;
@@ -586,16 +586,21 @@ void EntryDialogTest::onlyOkAndAnulujEndDialog() {
         QStringList{QStringLiteral("pracownicy"), QStringLiteral("l4"),
                     QStringLiteral("spoznienia"), QStringLiteral("urlopy")}[dialog];
     const QStringList before = s.fileRows(QStringLiteral("select * from ") + table);
-    bool openAfterEsc = false;
-    Dataset::State state = Dataset::State::Closed;
+    // Esc is "Anuluj"; the window manager's close is "Anuluj" too.
+    bool openAfterEsc = true;
     whenModal([&](QWidget *modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         openAfterEsc = modal->isVisible();
+    });
+    adds[dialog]->click();
+    QVERIFY(!openAfterEsc);
+    QCOMPARE(datasets[dialog]->state(), Dataset::State::Browsing);
+    Dataset::State state = Dataset::State::Closed;
+    whenModal([&](QWidget *modal) {
         state = datasets[dialog]->state();
         modal->windowHandle()->close();
     });
     adds[dialog]->click();
-    QVERIFY(openAfterEsc);
     QCOMPARE(state, Dataset::State::Inserting);
     QVERIFY(!dialogs[dialog]->isVisible());
     QCOMPARE(datasets[dialog]->state(), Dataset::State::Browsing);

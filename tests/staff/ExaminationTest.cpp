@@ -384,6 +384,17 @@ void ExaminationTest::overview() {
         view->tableTerminy->sortByColumn(3, Qt::AscendingOrder);
         QCOMPARE(view->tableTerminy->item(0, 3)->text(), QStringLiteral("02.05.2026"));
         QCOMPARE(view->tableTerminy->item(1, 3)->text(), QStringLiteral("05.07.2026"));
+        // The export and the print follow the order the user chose.
+        QList<QByteArray> dates;
+        for (const QByteArray &line : view->csv().split('\n').mid(1, 3))
+            dates << line.split(';').value(3);
+        QCOMPARE(dates, (QList<QByteArray>{"02.05.2026", "05.07.2026", "01.02.2027"}));
+        QVERIFY(view->html().indexOf(QStringLiteral("02.05.2026")) <
+                view->html().indexOf(QStringLiteral("05.07.2026")));
+        // The state is shown whole.
+        QVERIFY(
+            view->tableTerminy->columnWidth(4) >=
+            view->tableTerminy->fontMetrics().horizontalAdvance(QStringLiteral("w ciągu 30 dni")));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("terminy.csv"));
@@ -415,6 +426,18 @@ void ExaminationTest::overview() {
         view->btnZamknij->click();
     });
     s.staff->btnTerminy->click();
+
+    // A double-click on a row closes the overview on that employee's examinations.
+    s.selectEmployee(1);
+    whenModal([&](QWidget *modal) {
+        auto *view = qobject_cast<DeadlineOverview *>(modal);
+        view->setFilter(DeadlineOverview::Filter::Soon);
+        QCOMPARE(view->tableTerminy->item(0, 0)->text(), QStringLiteral("Cichy Piotr"));
+        emit view->tableTerminy->cellDoubleClicked(0, 2);
+    });
+    s.staff->btnTerminy->click();
+    QCOMPARE(dm->qprac->fieldValue(QStringLiteral("ID")).toInt(), 3);
+    QCOMPARE(s.staff->PageControlWpisy->currentWidget(), s.staff->TabSheetBad);
 }
 
 QTEST_MAIN(ExaminationTest)
