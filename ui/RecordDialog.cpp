@@ -5,10 +5,13 @@
 #include "ui/Command.h"
 #include "ui/ScreenRoom.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -66,7 +69,12 @@ RecordDialog::RecordDialog(const QString &name, const QString &title, QSize clie
     layout->addWidget(bar);
 }
 
-void RecordDialog::reject() {}
+// Esc is "Anuluj", as in any desktop dialog; a field with typing pending takes the first Esc
+// itself and puts its value back.
+void RecordDialog::reject() {
+    if (isVisible())
+        btnAnuluj->click();
+}
 
 // A window manager that draws a close box all the same gets "Anuluj" from it: the record
 // pending in the dialog is cancelled, never left open.
@@ -128,12 +136,21 @@ QWidget *RecordDialog::firstField() const {
     return first;
 }
 
+// Enter on a button clicks it; in a one-line field (a text box, a date, a list to choose from)
+// it is "Ok". A memo keeps Enter for its new lines and a grid for its rows.
 void RecordDialog::keyPressEvent(QKeyEvent *event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto *button = qobject_cast<QPushButton *>(focusWidget());
-    if (enter && button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        button->click();
-        return;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget *focus = focusWidget();
+        if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            button->click();
+            return;
+        }
+        if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+            qobject_cast<QComboBox *>(focus)) {
+            btnOk->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }
