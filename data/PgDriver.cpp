@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -402,6 +403,12 @@ PGconn *PgDriver::connection() {
     if (!m_conn) {
         open();
     } else if (m_broken || PQstatus(m_conn) == CONNECTION_BAD) {
+        // The transaction went with the connection: every statement of it fails until it ends
+        // with COMMIT (failing too) or ROLLBACK, and the next command connects again.
+        if (m_inTransaction)
+            throw DbError(QStringLiteral("utracono połączenie z serwerem %1 w trakcie zapisu: "
+                                         "nic z tego zapisu nie zostało zachowane")
+                              .arg(m_address.label()));
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
             throw error(nullptr);
@@ -470,7 +477,39 @@ std::unique_ptr<ChangeFeed> PgDriver::changeFeed() {
     return std::make_unique<PgChangeFeed>(m_address, m_tag);
 }
 
+void PgDriver::begin() {
+    execute(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+// The server's answer to COMMIT says what became of the transaction: "ROLLBACK" when a statement
+// of it had failed, which is no success however quietly it was answered.
+void PgDriver::commit() {
+    PGconn *conn = nullptr;
+    try {
+        conn = connection();
+    } catch (const DbError &) {
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
+    PGresult *result = PQexec(conn, "COMMIT");
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        const DbError failure = error(result);
+        PQclear(result);
+        throw failure;
+    }
+    const bool committed = std::strcmp(PQcmdStatus(result), "COMMIT") == 0;
+    PQclear(result);
+    reached();
+    if (!committed)
+        throw DbError(QStringLiteral("serwer %1 wycofał zapis zamiast go zatwierdzić: nic z "
+                                     "tego zapisu nie zostało zachowane")
+                          .arg(m_address.label()));
+}
+
 void PgDriver::rollback() {
+    m_inTransaction = false;
     // A transaction on a connection that broke is gone with it; the server rolled it back.
     if (m_conn && (m_broken || PQstatus(m_conn) == CONNECTION_BAD))
         return;

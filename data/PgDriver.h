@@ -31,8 +31,8 @@ public:
     qint64 changes() const override { return m_changes; }
     qint64 lastInsertedKey() const override { return m_lastKey; }
     std::vector<TableColumn> tableColumns(const QString &table) override;
-    void begin() override { execute(QStringLiteral("BEGIN")); }
-    void commit() override { execute(QStringLiteral("COMMIT")); }
+    void begin() override;
+    void commit() override;
     void rollback() override;
     QString errorCode() const override { return m_errorCode; }
     QString errorText() const override { return m_errorText; }
@@ -63,6 +63,9 @@ private:
     int m_generation = 0;
     bool m_broken = false;
     bool m_unreachable = false;
+    // Between BEGIN and its COMMIT or ROLLBACK: a connection lost then is not made again, as
+    // the statements after it would run outside the transaction the server rolled back.
+    bool m_inTransaction = false;
     // Marks the notices of this driver's writes, so that its own feed leaves them out.
     QByteArray m_tag;
     int m_statements = 0;

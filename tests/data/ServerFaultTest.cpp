@@ -2,6 +2,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/Driver.h"
 #include "tests/common/ErrorOf.h"
 #include "tests/common/PgServer.h"
 #include "upkeep/ServerSchema.h"
@@ -26,6 +27,8 @@ private slots:
     void statementTimeoutFailsOpenAndLeavesDatasetClosed();
     void wrongPasswordIsRefusedAndRightOneAskedOnce();
     void missingTablesAreNamed();
+    void transactionOutcomeIsNeverGuessed_data();
+    void transactionOutcomeIsNeverGuessed();
 
 private:
     bool openEmployees();
@@ -95,6 +98,47 @@ void ServerFaultTest::stoppedServerFailsPostAndNextCommandReconnects() {
     const qint64 key = m_set->fieldValue(QStringLiteral("ID")).toLongLong();
     QVERIFY(key > 2);
     QCOMPARE(stored().last(), QStringLiteral("%1|Żak Łucja|∅").arg(key));
+}
+
+void ServerFaultTest::transactionOutcomeIsNeverGuessed_data() {
+    QTest::addColumn<bool>("connectionLost"); // else a statement of it failed
+    QTest::newRow("a failure inside it, passed over: COMMIT is answered ROLLBACK") << false;
+    QTest::newRow("the connection lost inside it, passed over: not made again") << true;
+}
+
+// A write whose transaction did not hold is never taken for stored: the failure of a statement
+// inside it that a caller passed over (as a change notice's may be) makes the COMMIT fail, and
+// so does a connection lost inside it, which is not made again for the rest of the transaction.
+// The next write connects again and goes through.
+void ServerFaultTest::transactionOutcomeIsNeverGuessed() {
+    QFETCH(bool, connectionLost);
+    m_connection->connect();
+    Driver *driver = m_connection->driver();
+    const QStringList before = stored();
+    driver->begin();
+    driver->execute(QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) VALUES ('Zięba Ola')"));
+    if (connectionLost)
+        QCOMPARE(m_server->exec(QStringLiteral("kadrel"),
+                                {QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                "pg_stat_activity WHERE application_name = "
+                                                "'kompendor'")}),
+                 QString());
+    QVERIFY(!errorOf([&] {
+                 driver->execute(connectionLost ? QStringLiteral("SELECT 1")
+                                                : QStringLiteral("SELECT 1/0"));
+             }).isEmpty());
+    if (connectionLost)
+        QVERIFY(!errorOf([&] {
+                     driver->execute(
+                         QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) VALUES ('Sowa')"));
+                 }).isEmpty());
+    const QString failure = errorOf([&] { driver->commit(); });
+    QVERIFY2(failure.contains(QStringLiteral("nic z tego zapisu nie zostało zachowane")),
+             qPrintable(failure));
+    QCOMPARE(stored(), before);
+
+    driver->execute(QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) VALUES ('Zięba Ola')"));
+    QCOMPARE(stored().size(), before.size() + 1);
 }
 
 void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
