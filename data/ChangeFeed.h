@@ -18,4 +18,6 @@ signals:
     // not listening.
     void changed(const QString &table);
     void lost(const QString &reason);
+    // The feed listens again by itself after it was lost.
+    void regained();
 };

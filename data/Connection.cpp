@@ -54,6 +54,8 @@ void Connection::connect() {
                              &Connection::changedElsewhere);
             QObject::connect(m_feed.get(), &ChangeFeed::lost, this,
                              [this](const QString &reason) { setReach(false, reason); });
+            QObject::connect(m_feed.get(), &ChangeFeed::regained, this,
+                             [this] { setReach(true, QString()); });
         }
     }
 }

@@ -42,11 +42,21 @@ void Dataset::refreshWhenIdle() {
         m_refreshTimer.start();
         return;
     }
-    try {
-        refresh();
-    } catch (const DbError &error) {
-        // The rows stay as they were; the connection's state tells the user of a lost server.
-        qWarning("%s", qPrintable(error.message()));
+    // A connection the server closed meanwhile (a restart) fails one statement and is made
+    // again by the next: a reading, which changes nothing, is tried once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            refresh();
+            return;
+        } catch (const DbError &error) {
+            const Driver *driver = m_connection->driver();
+            if (attempt == 0 && driver && driver->errorCode() == QLatin1String("08006"))
+                continue;
+            // The rows stay as they were; the connection's state tells the user of a lost
+            // server.
+            qWarning("%s", qPrintable(error.message()));
+            return;
+        }
     }
 }
 

@@ -323,7 +323,9 @@ PgDriver::~PgDriver() {
     close();
 }
 
-PGconn *connectToServer(const ServerAddress &address, const QString &password) {
+namespace {
+
+PGconn *connectionTo(const ServerAddress &address, const QString &password, bool wait) {
     const QByteArray host = address.host.toUtf8();
     const QByteArray port = QByteArray::number(address.port);
     const QByteArray database = address.database.toUtf8();
@@ -351,7 +353,18 @@ PGconn *connectToServer(const ServerAddress &address, const QString &password) {
     keys.push_back(nullptr);
     values.push_back(nullptr);
     // expand_dbname 0: a database name is a name, never a connection string.
-    return PQconnectdbParams(keys.data(), values.data(), 0);
+    return wait ? PQconnectdbParams(keys.data(), values.data(), 0)
+                : PQconnectStartParams(keys.data(), values.data(), 0);
+}
+
+} // namespace
+
+PGconn *connectToServer(const ServerAddress &address, const QString &password) {
+    return connectionTo(address, password, true);
+}
+
+PGconn *startConnectingToServer(const ServerAddress &address, const QString &password) {
+    return connectionTo(address, password, false);
 }
 
 void PgDriver::open() {

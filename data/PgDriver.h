@@ -12,6 +12,8 @@ typedef struct pg_result PGresult;
 // A connection made with the address's settings and `password` (when not empty); the caller
 // checks its status and finishes it.
 PGconn *connectToServer(const ServerAddress &address, const QString &password);
+// The same begun without waiting (PQconnectStartParams), to be carried on with PQconnectPoll.
+PGconn *startConnectingToServer(const ServerAddress &address, const QString &password);
 
 // A PostgreSQL server through libpq. Rows stream in one at a time (single-row mode), so a
 // large result is never held twice. Every statement runs on its own, committed when it ends,

@@ -49,6 +49,8 @@ private slots:
     void detailOfMasterDeletedElsewhereRefused();
     void othersWritesAreReadWithinASecond();
     void readingWaitsForPendingRecord();
+    void listenerComesBackByItself_data();
+    void listenerComesBackByItself();
 
 private:
     std::unique_ptr<Dataset> open(Connection *connection, const QString &name);
@@ -270,6 +272,39 @@ void ConcurrencyTest::othersWritesAreReadWithinASecond() {
     QTRY_COMPARE_WITH_TIMEOUT(m_b->recordCount(), 3, 1000);
     QCOMPARE(m_b->fieldValue(QStringLiteral("NAZWISKO")).toString(), QStringLiteral("Łoś"));
     QCOMPARE(ownReads.count(), 0);
+}
+
+void ConcurrencyTest::listenerComesBackByItself_data() {
+    QTest::addColumn<bool>("restart"); // the whole server, else only the listening backend ended
+    QTest::newRow("the listening connection ended") << false;
+    QTest::newRow("the server restarted") << true;
+}
+
+// B listens again by itself, with nobody touching it: within a few seconds it is no longer
+// marked unreachable, and A's next write shows in B's list within a second.
+void ConcurrencyTest::listenerComesBackByItself() {
+    QFETCH(bool, restart);
+    QSignalSpy reach(m_second.get(), &Connection::reachChanged);
+    PgServer &server = StoreBackend::server();
+    if (restart) {
+        QCOMPARE(server.stop(), QString());
+        QCOMPARE(server.restart(), QString());
+    } else {
+        QCOMPARE(server.exec(QStringLiteral("postgres"),
+                             {QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                             "pg_stat_activity WHERE query LIKE 'LISTEN%'")}),
+                 QString());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!reach.isEmpty() && !reach.first().at(0).toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_second->isReachable(), 5000);
+    // The first connection learns of the restart at its next statement, which fails once.
+    if (restart)
+        errorOf([this] { m_a->reopen(m_a->sql()); });
+    m_a->reopen(m_a->sql());
+    m_a->append();
+    m_a->setFieldValue(QStringLiteral("NAZWISKO"), QStringLiteral("Babacka"));
+    m_a->post();
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->recordCount(), 4, 1000);
 }
 
 // While B edits, its record and its pending values stay as they are; after the cancel the rows
