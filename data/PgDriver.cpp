@@ -372,15 +372,29 @@ void PgDriver::open() {
         return;
     QString &password = *m_address.password;
     PGconn *conn = connectToServer(m_address, password);
+    // The password is asked in the user's words (never libpq's "fe_sendauth"), up to three
+    // times while the server refuses the one typed; giving up ends the asking.
     if (PQstatus(conn) != CONNECTION_OK && PQconnectionNeedsPassword(conn) && password.isEmpty() &&
         m_address.askPassword) {
-        const QString reason = trimmedMessage(PQerrorMessage(conn));
-        const QString typed = m_address.askPassword(reason);
-        if (!typed.isEmpty()) {
+        QString reason = QStringLiteral("Serwer %1 wymaga hasła użytkownika %2.")
+                             .arg(m_address.label(), m_address.user);
+        for (int attempt = 1; attempt <= PasswordTries; ++attempt) {
+            const QString typed = m_address.askPassword(reason);
+            if (typed.isEmpty())
+                break;
             PQfinish(conn);
             conn = connectToServer(m_address, typed);
-            if (PQstatus(conn) == CONNECTION_OK)
+            if (PQstatus(conn) == CONNECTION_OK) {
                 password = typed;
+                break;
+            }
+            if (!PQconnectionUsedPassword(conn))
+                break;
+            reason = QStringLiteral("Serwer %1 nie przyjął hasła użytkownika %2. Wpisz je "
+                                    "ponownie (próba %3 z %4).")
+                         .arg(m_address.label(), m_address.user)
+                         .arg(attempt + 1)
+                         .arg(PasswordTries);
         }
     }
     if (PQstatus(conn) != CONNECTION_OK) {

@@ -68,6 +68,7 @@ private:
     // Between BEGIN and its COMMIT or ROLLBACK: a connection lost then is not made again, as
     // the statements after it would run outside the transaction the server rolled back.
     bool m_inTransaction = false;
+    static constexpr int PasswordTries = 3;
     // Marks the notices of this driver's writes, so that its own feed leaves them out.
     QByteArray m_tag;
     int m_statements = 0;

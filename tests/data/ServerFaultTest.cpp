@@ -25,7 +25,7 @@ private slots:
     void datasetGoesWhileServerIsAway();
     void writesAfterReconnectKeepTheirValues();
     void statementTimeoutFailsOpenAndLeavesDatasetClosed();
-    void wrongPasswordIsRefusedAndRightOneAskedOnce();
+    void wrongPasswordAskedThriceRightOneKept();
     void missingTablesAreNamed();
     void transactionOutcomeIsNeverGuessed_data();
     void transactionOutcomeIsNeverGuessed();
@@ -231,7 +231,7 @@ void ServerFaultTest::statementTimeoutFailsOpenAndLeavesDatasetClosed() {
     QVERIFY(openEmployees());
 }
 
-void ServerFaultTest::wrongPasswordIsRefusedAndRightOneAskedOnce() {
+void ServerFaultTest::wrongPasswordAskedThriceRightOneKept() {
     ServerAddress address = m_server->address(QStringLiteral("kadrel"), QStringLiteral("haslo"));
     QStringList asked;
     QString answer = QStringLiteral("zle");
@@ -245,7 +245,15 @@ void ServerFaultTest::wrongPasswordIsRefusedAndRightOneAskedOnce() {
     QVERIFY2(message.startsWith(QLatin1String("SQL Error: ")) && message.contains(u"haslo"),
              qPrintable(message));
     QVERIFY(!message.contains(u"zle"));
-    QCOMPARE(asked.size(), 1);
+    // Three tries, each asked in the user's words.
+    QCOMPARE(asked.size(), 3);
+    QVERIFY2(asked[0].contains(QStringLiteral("wymaga hasła użytkownika haslo")),
+             qPrintable(asked[0]));
+    QVERIFY2(asked[2].contains(QStringLiteral("nie przyjął hasła")) &&
+                 asked[2].contains(QStringLiteral("próba 3 z 3")),
+             qPrintable(asked[2]));
+    for (const QString &reason : asked)
+        QVERIFY2(!reason.contains(QStringLiteral("fe_sendauth")), qPrintable(reason));
     QVERIFY(!wrong.isConnected());
 
     answer = QStringLiteral("tajne");
@@ -257,7 +265,7 @@ void ServerFaultTest::wrongPasswordIsRefusedAndRightOneAskedOnce() {
     Connection second(QStringLiteral("Zkompd"));
     second.setServer(address);
     second.connect();
-    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.size(), 4);
     QVERIFY(second.isConnected());
 }
 
