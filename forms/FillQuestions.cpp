@@ -28,6 +28,8 @@ FillQuestions::FillQuestions(const QList<const FormFields::Field *> &fields,
     setWindowTitle(title);
     setAccessibleName(title);
 
+    // Room for the introduction on three lines at most and for a whole date in each picker.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
     auto *intro = new QLabel(QStringLiteral("Tych dat nie ma w kartotece. Sprawdź proponowane, "
                                             "popraw je lub usuń, by zostawić kropki."),
                              this);
@@ -36,6 +38,8 @@ FillQuestions::FillQuestions(const QList<const FormFields::Field *> &fields,
     for (const FormFields::Field *field : fields) {
         auto *picker = new DbDatePicker(this);
         picker->setObjectName(QStringLiteral("picker") + QString(field->name).remove(u'.'));
+        picker->setMinimumWidth(
+            picker->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) * 2);
         const QDate proposed = FormFields::proposal(*field, rows, today);
         if (proposed.isValid())
             picker->setDateTime(proposed.startOfDay(Qt::UTC));
