@@ -83,15 +83,52 @@ QString askServerPassword(const ServerAddress &address, const QString &reason, Q
     return dialog.textValue();
 }
 
+// The case a refusal is, in the user's words with what to do, told by the text of the failure
+// (libpq's own, English here; in another language the general advice stands).
+QString serverAdvice(const ServerAddress &address, const QString &text) {
+    const auto has = [&text](const char *words) {
+        return text.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    const QString ini = QStringLiteral("sekcji [baza] pliku kompendor.ini");
+    if (has("password authentication failed") || has("no password supplied"))
+        return QStringLiteral("Serwer nie przyjął hasła użytkownika %1 albo nie zna tego "
+                              "użytkownika. Sprawdź hasło (w pliku .pgpass albo wpisane w oknie "
+                              "hasła) i nazwę użytkownika w %2.")
+            .arg(address.user.isEmpty() ? QStringLiteral("(domyślnego)") : address.user, ini);
+    if (has("database") && has("does not exist"))
+        return QStringLiteral("Na serwerze nie ma bazy %1. Sprawdź jej nazwę w %2 albo poproś "
+                              "administratora serwera o jej założenie.")
+            .arg(address.database, ini);
+    if (has("nie ma tabel programu"))
+        return QStringLiteral("Baza jest pusta: nie ma w niej jeszcze danych programu. Przenieś je "
+                              "tam poleceniem „Przenieś dane na serwer” programu uruchomionego na "
+                              "plikach lokalnych (albo: kompendor --przenies-na-serwer), a potem "
+                              "uruchom program ponownie.");
+    if (has("SSL"))
+        return QStringLiteral("Połączenie szyfrowane nie doszło do skutku: serwer go wymaga albo "
+                              "odmawia. Sprawdź ustawienie sslmode w %1 i certyfikat serwera.")
+            .arg(ini);
+    if (has("could not connect") || has("connection refused") || has("timeout expired") ||
+        has("could not translate host name") || has("No such file or directory") ||
+        has("Network is unreachable") || has("No route to host"))
+        return QStringLiteral("Serwer nie odpowiada (host %1, port %2). Sprawdź, czy działa i czy "
+                              "ten komputer ma do niego dostęp w sieci; jeśli adres jest błędny, "
+                              "popraw go w %3.")
+            .arg(address.host.isEmpty() ? QStringLiteral("(domyślny)") : address.host,
+                 address.port > 0 ? QString::number(address.port) : QStringLiteral("5432"), ini);
+    return QStringLiteral("Sprawdź ustawienia w %1.").arg(ini);
+}
+
 QString serverProblem(const ServerAddress &address, const QString &reason) {
     QString text = reason;
     if (text.startsWith(QLatin1String("SQL Error: ")))
         text = text.mid(11);
     return QStringLiteral("Nie można pracować na bazie danych na serwerze: host %1, baza %2.\n\n"
-                          "Powód: %3\n\nProgram zostanie zamknięty; pliki lokalne pozostały "
-                          "nietknięte. Sprawdź sekcję [baza] pliku kompendor.ini.")
+                          "%3\n\nSzczegóły: %4\n\nProgram zostanie zamknięty; pliki lokalne "
+                          "pozostały nietknięte.")
         .arg(address.host.isEmpty() ? QStringLiteral("(domyślny)") : address.host,
-             address.database.isEmpty() ? QStringLiteral("(domyślna)") : address.database, text);
+             address.database.isEmpty() ? QStringLiteral("(domyślna)") : address.database,
+             serverAdvice(address, text), text);
 }
 
 bool connectServer(Connection &connection) {

@@ -376,8 +376,9 @@ void PgDriver::open() {
     // times while the server refuses the one typed; giving up ends the asking.
     if (PQstatus(conn) != CONNECTION_OK && PQconnectionNeedsPassword(conn) && password.isEmpty() &&
         m_address.askPassword) {
-        QString reason = QStringLiteral("Serwer %1 wymaga hasła użytkownika %2.")
-                             .arg(m_address.label(), m_address.user);
+        QString reason =
+            QStringLiteral("Serwer %1 wymaga hasła użytkownika %2, a nie ma go w pliku .pgpass.")
+                .arg(m_address.label(), m_address.user);
         for (int attempt = 1; attempt <= PasswordTries; ++attempt) {
             const QString typed = m_address.askPassword(reason);
             if (typed.isEmpty())

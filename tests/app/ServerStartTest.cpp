@@ -77,31 +77,53 @@ void ServerStartTest::iniSection() {
 }
 
 void ServerStartTest::unusableServerIsToldWithHostDatabaseAndReason_data() {
-    QTest::addColumn<bool>("reachable");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("unreachable") << false << QStringLiteral("No such file or directory");
-    QTest::newRow("without our tables") << true << QStringLiteral("kompendor_schemat");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // the detail, as libpq or the program words it
+    QTest::addColumn<QString>("told");   // the case in the user's words
+    QTest::newRow("unreachable") << QStringLiteral("unreachable")
+                                 << QStringLiteral("No such file or directory")
+                                 << QStringLiteral("Serwer nie odpowiada");
+    QTest::newRow("without our tables")
+        << QStringLiteral("tables") << QStringLiteral("kompendor_schemat")
+        << QStringLiteral("Przenieś dane na serwer");
+    QTest::newRow("no such database")
+        << QStringLiteral("database") << QStringLiteral("does not exist")
+        << QStringLiteral("Na serwerze nie ma bazy brak");
+    QTest::newRow("wrong password")
+        << QStringLiteral("password") << QStringLiteral("password authentication failed")
+        << QStringLiteral("Serwer nie przyjął hasła użytkownika haslo");
 }
 
 void ServerStartTest::unusableServerIsToldWithHostDatabaseAndReason() {
-    QFETCH(bool, reachable);
+    QFETCH(QString, fault);
     QFETCH(QString, reason);
+    QFETCH(QString, told);
     ServerAddress address = server().address();
-    if (!reachable)
+    if (fault == QLatin1String("unreachable")) {
         address.host = QStringLiteral("/tmp/kompendor-bez-serwera");
-    else
+    } else if (fault == QLatin1String("database")) {
+        address.database = QStringLiteral("brak");
+    } else if (fault == QLatin1String("password")) {
+        address = server().address(QStringLiteral("kadrel"), QStringLiteral("haslo"));
+        *address.password = QStringLiteral("zle");
+    } else {
         QCOMPARE(server().exec(QStringLiteral("kadrel"), {QStringLiteral("DROP TABLE IF EXISTS "
                                                                          "kompendor_schemat")}),
                  QString());
+    }
     Connection connection(QStringLiteral("Zkompd"));
     connection.setServer(address);
     Seen seen;
     answerMessage(&seen);
     QVERIFY(!connectServer(connection));
     QVERIFY(!connection.isConnected());
-    QVERIFY2(seen.text.contains(QStringLiteral("host %1, baza kadrel").arg(address.host)) &&
-                 seen.text.contains(reason) && seen.text.contains(u"zamknięty"),
+    QVERIFY2(seen.text.contains(
+                 QStringLiteral("host %1, baza %2").arg(address.host, address.database)) &&
+                 seen.text.contains(QStringLiteral("Szczegóły: ")) && seen.text.contains(reason) &&
+                 seen.text.contains(told) && seen.text.contains(u"zamknięty"),
              qPrintable(seen.text));
+    // "Sprawdź sekcję [baza]" only where the settings are the likely cause.
+    QCOMPARE(seen.text.contains(QStringLiteral("[baza]")), fault != QLatin1String("tables"));
 }
 
 void ServerStartTest::passwordAskedInDialogWhenServerWantsOne() {
