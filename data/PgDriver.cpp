@@ -161,9 +161,17 @@ public:
                 PQclear(result);
                 break;
             default: {
-                const DbError failure = m_driver.error(result);
+                DbError failure = m_driver.error(result);
                 PQclear(result);
                 finish();
+                // A write sent on its own whose answer never came may have been done all the
+                // same: the user is told to look before writing it again.
+                if (!m_readOnly && !m_driver.inTransaction() &&
+                    m_driver.errorCode() == QLatin1String("08006"))
+                    failure = DbError(failure.message() +
+                                      QStringLiteral(". Zapis mógł już dotrzeć do serwera: zanim "
+                                                     "zapiszesz go ponownie, odśwież listę (F5) i "
+                                                     "sprawdź, czy już tam jest"));
                 throw failure;
             }
             }

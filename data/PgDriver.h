@@ -51,6 +51,7 @@ public:
     // The connection as it is, never made again: null when there is none or it broke.
     PGconn *liveConnection() const;
     int generation() const { return m_generation; }
+    bool inTransaction() const { return m_inTransaction; }
     QByteArray newStatementName();
     void setChanges(qint64 changes) { m_changes = changes; }
     void setLastKey(qint64 key) { m_lastKey = key; }

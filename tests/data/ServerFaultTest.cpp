@@ -9,8 +9,13 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <csignal>
+#include <sys/types.h>
 
 // What a user meets when the server goes away, is slow, refuses the login or lacks a table.
 // Each test has a server of its own, which it may stop.
@@ -29,6 +34,7 @@ private slots:
     void missingTablesAreNamed();
     void transactionOutcomeIsNeverGuessed_data();
     void transactionOutcomeIsNeverGuessed();
+    void writeCutBeforeItsAnswerSaysItMayBeStored();
 
 private:
     bool openEmployees();
@@ -139,6 +145,39 @@ void ServerFaultTest::transactionOutcomeIsNeverGuessed() {
 
     driver->execute(QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) VALUES ('Zięba Ola')"));
     QCOMPARE(stored().size(), before.size() + 1);
+}
+
+// The connection is cut while a write runs on its own, its backend gone without a word as on a
+// network cut: the program cannot know whether the write was done, and says so rather than
+// inviting the user to store it twice. A reading cut so says nothing of the kind.
+void ServerFaultTest::writeCutBeforeItsAnswerSaysItMayBeStored() {
+    m_connection->connect();
+    Driver *driver = m_connection->driver();
+    const auto cutWhileRunning = [driver](const QString &sql) {
+        const std::unique_ptr<DriverStatement> pid =
+            driver->prepare(QStringLiteral("SELECT pg_backend_pid()"));
+        pid->step();
+        const auto backend = static_cast<pid_t>(pid->columnInteger(0));
+        std::thread cut([backend] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(backend, SIGKILL);
+        });
+        const QString failure = errorOf([driver, &sql] { driver->prepare(sql)->step(); });
+        cut.join();
+        return failure;
+    };
+    const QString writing = cutWhileRunning(
+        QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) SELECT 'Sowa' FROM pg_sleep(3)"));
+    QVERIFY2(writing.contains(QStringLiteral("utracono połączenie")) &&
+                 writing.contains(QStringLiteral("Zapis mógł już dotrzeć do serwera")),
+             qPrintable(writing));
+    // The server starts again after the lost backend; the next reading connects again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        errorOf([driver] { driver->prepare(QStringLiteral("SELECT 1"))->step(); }).isEmpty(),
+        20000);
+    const QString reading = cutWhileRunning(QStringLiteral("SELECT pg_sleep(3)"));
+    QVERIFY2(!reading.isEmpty() && !reading.contains(QStringLiteral("Zapis mógł")),
+             qPrintable(reading));
 }
 
 void ServerFaultTest::lostConnectionInsideBracketKeepsRecordPending() {
