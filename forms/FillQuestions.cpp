@@ -1,5 +1,6 @@
 #include "forms/FillQuestions.h"
 
+#include "forms/DialogButtons.h"
 #include "ui/DbDatePicker.h"
 #include "ui/ShowMessage.h"
 
@@ -54,17 +55,7 @@ FillQuestions::FillQuestions(const QList<const FormFields::Field *> &fields,
         grid->addWidget(picker, row, 1);
         pickers << picker;
     }
-    for (QPushButton *button : {btnOk, btnAnuluj}) {
-        button->setObjectName(button == btnOk ? QStringLiteral("btnOk")
-                                              : QStringLiteral("btnAnuluj"));
-        button->setAccessibleName(button->text());
-        button->setAutoDefault(false);
-    }
-    btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnAnuluj);
+    QHBoxLayout *buttons = okAnulujBar(btnOk, btnAnuluj);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(grid);

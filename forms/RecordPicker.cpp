@@ -1,6 +1,7 @@
 #include "forms/RecordPicker.h"
 
 #include "documents/PolishFold.h"
+#include "forms/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,19 +33,7 @@ RecordPicker::RecordPicker(const QString &title, const QStringList &captions, QW
         item->setData(Qt::UserRole, i);
     }
     listWybor->setCurrentRow(0);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    for (QPushButton *button : {btnOk, btnAnuluj}) {
-        button->setAccessibleName(button->text());
-        button->setFixedSize(100, 34);
-        button->setAutoDefault(false);
-    }
-    btnOk->setDefault(true);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnAnuluj);
+    QHBoxLayout *buttons = okAnulujBar(btnOk, btnAnuluj);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(editSzukaj);
