@@ -8,6 +8,12 @@
 // KOMPENDOR_SOAK_SECONDS sets another length, at least 30 (KOMPENDOR_SOAK_SECONDS=60 for a
 // quick run).
 //
+// Beside the employees each writer adds entries of its own to the sick-leave and employment
+// history tables (a detail row named by its writer and its write's number) and deletes one of
+// them now and then and brings it back at once, as "Usuń" and "Cofnij" do. Every few seconds
+// the network between the writers and the server is cut (every connection closed at once by a
+// proxy in this program), beside the server's restart.
+//
 // The writers run no event loop, so they never read the table again on another's notice: each
 // works on its own copy as it grows stale, and a write on a row another writer changed or
 // deleted meanwhile is refused as the program refuses it (a conflict). Halfway through, the
@@ -23,12 +29,16 @@
 // one it overwrote. At the end every row is checked against the write it names (or its seeded
 // values) and every acknowledged write against the final table: an acknowledged edit or insert
 // must be the row's last write or be overwritten by later writes that followed it in the
-// row's chain, an acknowledged delete must leave the row gone, and no refused write may show.
+// row's chain, an acknowledged delete must leave the row gone, and no refused write may show,
+// nor one reported as failed with nothing kept. Every acknowledged detail entry must be there
+// exactly once (after its delete and undo too), one reported failed not at all, and none twice.
 // The test server runs with fsync off: this checks a server that dies, not a machine that
 // loses power.
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/RowSnapshot.h"
+#include "tests/common/CutProxy.h"
 #include "tests/common/PgServer.h"
 #include "tests/common/ProcessEnd.h"
 #include "upkeep/ServerSchema.h"
@@ -43,12 +53,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -59,12 +72,32 @@ constexpr int kSeeded = 300'000;
 constexpr int kWriters = 5;
 constexpr int kHotRows = 1000;
 constexpr qint64 kOutageMs = 3000;
+constexpr qint64 kCutEveryMs = 4000;
 const char *writerMode = "--soak-writer";
 
 const QString Changed =
     QStringLiteral("Ten rekord zmienił w międzyczasie inny użytkownik. Dane zostały odczytane "
                    "ponownie — wprowadź zmianę jeszcze raz.");
 const QString Deleted = QStringLiteral("Ten rekord usunął w międzyczasie inny użytkownik.");
+const QString NotKept = QStringLiteral("nic z tego zapisu nie zostało zachowane");
+
+// The two detail tables: a writer's entry is named by the writer (the link column) and by its
+// write's number, the days from a fixed date to its date.
+struct DetailTable {
+    const char *table;
+    const char *link;
+    const char *date;
+};
+constexpr DetailTable kDetails[] = {{"l4", "IDP", "DATAROZ"}, {"zatrudnienie", "ID", "OD"}};
+const QDate kDetailEpoch(2000, 1, 1);
+
+char statusOf(const DbError &error) {
+    if (error.message() == Changed)
+        return 'C';
+    if (error.message() == Deleted)
+        return 'D';
+    return error.message().contains(NotKept) ? 'F' : 'U';
+}
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -109,11 +142,46 @@ std::unique_ptr<Dataset> openEmployees(Connection &connection) {
     return set;
 }
 
+std::unique_ptr<Dataset> openDetails(Connection &connection, int table, int writer) {
+    const DetailTable &detail = kDetails[table];
+    auto set = std::make_unique<Dataset>(QString::fromLatin1(detail.table), &connection);
+    set->setSql(QStringLiteral("select * from %1 where %2 = %3")
+                    .arg(QLatin1String(detail.table), QLatin1String(detail.link))
+                    .arg(writer));
+    set->open();
+    return set;
+}
+
+// A detail entry deleted and brought back at once, as "Usuń" and "Cofnij" do; the undo is
+// tried again while it fails, as a user would click "Cofnij" again. The outcome of the undo.
+char deleteAndUndo(Dataset &set, int row) {
+    set.moveTo(row);
+    const RowSnapshot kept = RowSnapshot::ofCurrent(&set);
+    try {
+        set.remove();
+    } catch (const DbError &error) {
+        if (statusOf(error) == 'F')
+            return 'F';
+    }
+    char status = 'U';
+    for (int attempt = 0; attempt < 50 && status != 'A'; ++attempt) {
+        try {
+            RowSnapshot::restore({&kept});
+            status = 'A';
+        } catch (const DbError &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    return status;
+}
+
 // The writer mode: waits for "go" on its input, then writes for `seconds`, logging each write.
 int runWriter(const QString &socketDir, int writer, double seconds, const QString &logPath) {
     Connection connection(QStringLiteral("Zkompd"));
     connection.setServer(PgServer::addressAt(socketDir));
     std::unique_ptr<Dataset> set = openEmployees(connection);
+    std::unique_ptr<Dataset> details[] = {openDetails(connection, 0, writer),
+                                          openDetails(connection, 1, writer)};
     const int id = set->field(QStringLiteral("ID"));
     const int name = set->field(QStringLiteral("NAZWISKOIMIE"));
     FILE *log = std::fopen(logPath.toLocal8Bit().constData(), "w");
@@ -127,18 +195,21 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
         return 1;
 
     std::mt19937_64 random(quint64(writer) * 7919 + 1);
-    const auto below = [&random](qint64 n) { return qint64(random() % quint64(n)); };
+    const auto below = [&random](qint64 n) { return n > 0 ? qint64(random() % quint64(n)) : 0; };
     const qint64 deadline = nowMs() + qint64(seconds * 1000);
     char lastStatus = 'A';
     for (qint64 seq = 1; nowMs() < deadline; ++seq) {
         const int draw = int(below(100));
-        char op = draw < 70 ? 'E' : draw < 85 ? 'I' : 'R';
-        if (set->recordCount() == 0)
+        char op = draw < 60 ? 'E' : draw < 75 ? 'I' : draw < 85 ? 'R' : draw < 94 ? 'L' : 'B';
+        const int table = int(below(2));
+        Dataset &detail = *details[table];
+        if (op == 'B' && detail.recordCount() == 0)
+            op = 'L';
+        if ((op == 'E' || op == 'R') && set->recordCount() == 0)
             op = 'I';
         // Half of the edits and deletes fall on the first rows, which every writer holds.
         const int count = set->recordCount();
-        const int row =
-            int(below(2) ? below(std::min(count, kHotRows)) : below(std::max(count, 1)));
+        const int row = int(below(2) ? below(std::min(count, kHotRows)) : below(count));
         qint64 key = 0;
         qint64 previous = -1;
         const auto fill = [&] {
@@ -155,7 +226,27 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
         quint64 checksum = 0;
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         try {
-            if (op == 'I') {
+            if (op == 'L' || op == 'B') {
+                // A detail write is logged by its table and the number of its entry.
+                key = table;
+                if (op == 'L') {
+                    previous = seq;
+                    detail.append();
+                    detail.setFieldValue(QLatin1String(kDetails[table].link), writer);
+                    detail.setFieldValue(QLatin1String(kDetails[table].date),
+                                         kDetailEpoch.addDays(seq));
+                    start = std::chrono::steady_clock::now();
+                    detail.post();
+                } else {
+                    const int entry = int(below(detail.recordCount()));
+                    previous = kDetailEpoch.daysTo(
+                        detail.value(entry, detail.field(QLatin1String(kDetails[table].date)))
+                            .toDate());
+                    start = std::chrono::steady_clock::now();
+                    status = deleteAndUndo(detail, entry);
+                    detail.reopen(detail.sql());
+                }
+            } else if (op == 'I') {
                 set->append();
                 fill();
             } else {
@@ -167,22 +258,26 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
                     fill();
                 }
             }
-            start = std::chrono::steady_clock::now();
-            if (op == 'R')
-                set->remove();
-            else
-                set->post();
-            if (op == 'I')
-                key = set->fieldValue(id).toLongLong();
-            if (op != 'R')
-                checksum = rowChecksum(*set, set->currentRow());
+            if (op == 'E' || op == 'I' || op == 'R') {
+                start = std::chrono::steady_clock::now();
+                if (op == 'R')
+                    set->remove();
+                else
+                    set->post();
+                if (op == 'I')
+                    key = set->fieldValue(id).toLongLong();
+                if (op != 'R')
+                    checksum = rowChecksum(*set, set->currentRow());
+            }
         } catch (const DbError &error) {
-            status = error.message() == Changed ? 'C' : error.message() == Deleted ? 'D' : 'U';
+            status = statusOf(error);
             if (set->state() != Dataset::State::Browsing)
                 set->cancel();
-            if (status == 'U') {
+            if (detail.state() != Dataset::State::Browsing)
+                detail.cancel();
+            if (status == 'U' || status == 'F') {
                 // The first failure of an outage is told; the log holds every one.
-                if (lastStatus != 'U')
+                if (lastStatus != status)
                     std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
                 // As a user would, wait a moment before the next try.
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -202,10 +297,13 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
 struct Write {
     int writer;
     qint64 seq;
-    char op; // E(dit), I(nsert), R(emove)
-    qint64 key;
-    qint64 previous; // the stamp of the row as read, -1 for an insert
-    char status;     // A(cknowledged), C(hanged elsewhere), D(eleted elsewhere), U(nknown)
+    // E(dit), I(nsert), R(emove) an employee; L: add a detail entry, B: delete one and undo
+    char op;
+    qint64 key;      // the employee's; for a detail entry its table
+    qint64 previous; // the stamp of the row as read, -1 for an insert; a detail entry's number
+    // A(cknowledged), C(hanged elsewhere), D(eleted elsewhere), F(ailed, nothing kept),
+    // U(nknown: the answer never came)
+    char status;
     quint64 checksum;
     qint64 micros;
     qint64 ms;
@@ -412,6 +510,72 @@ Verdict verify(const std::unordered_map<qint64, quint64> &seeded,
     return v;
 }
 
+// What the final detail tables say of the logged detail writes.
+struct DetailVerdict {
+    QStringList problems;
+    qint64 acknowledged = 0; // entries added, and deletes undone, that were acknowledged
+    qint64 lost = 0;
+    qint64 doubled = 0;
+};
+
+// `final`: "table|writer|number|count" for every writer's entry in the detail tables.
+DetailVerdict verifyDetails(const QStringList &final, const std::vector<Write> &writes) {
+    enum class Expect { Present, Maybe, Absent };
+    std::map<std::tuple<qint64, int, qint64>, Expect> expected;
+    DetailVerdict v;
+    for (const Write &w : writes) {
+        const auto entry = std::make_tuple(w.key, w.writer, w.previous);
+        v.acknowledged += w.status == 'A';
+        if (w.op == 'L')
+            expected[entry] = w.status == 'A'   ? Expect::Present
+                              : w.status == 'U' ? Expect::Maybe
+                                                : Expect::Absent;
+        // An undo that never got through may leave the entry deleted; a delete that failed
+        // with nothing kept left it as it was.
+        else if (w.op == 'B' && w.status == 'U' && expected[entry] == Expect::Present)
+            expected[entry] = Expect::Maybe;
+    }
+    std::map<std::tuple<qint64, int, qint64>, int> found;
+    for (const QString &line : final) {
+        const QStringList parts = line.split(u'|');
+        found[{parts[0].toLongLong(), parts[1].toInt(), parts[2].toLongLong()}] = parts[3].toInt();
+    }
+    const auto name = [](const std::tuple<qint64, int, qint64> &entry) {
+        return QStringLiteral("%1 entry %2.%3")
+            .arg(QLatin1String(kDetails[std::get<0>(entry)].table))
+            .arg(std::get<1>(entry))
+            .arg(std::get<2>(entry));
+    };
+    for (const auto &[entry, copies] : found) {
+        const auto expect = expected.find(entry);
+        if (copies > 1) {
+            ++v.doubled;
+            v.problems << name(entry) + QStringLiteral(" is there %1 times").arg(copies);
+        } else if (expect == expected.end() || expect->second == Expect::Absent) {
+            v.problems << name(entry) + QStringLiteral(" is there, though it was not stored");
+        }
+    }
+    for (const auto &[entry, expect] : expected)
+        if (expect == Expect::Present && !found.count(entry)) {
+            ++v.lost;
+            v.problems << name(entry) + QStringLiteral(" was acknowledged and is missing");
+        }
+    return v;
+}
+
+QStringList readDetails(const PgServer &server) {
+    QStringList rows;
+    for (int table = 0; table < 2; ++table)
+        rows << server.rows(
+            QStringLiteral("kadrel"),
+            QStringLiteral("select %1, %2, %3 - date '2000-01-01', count(*) from %4 "
+                           "where %2 > 0 group by 2, 3")
+                .arg(table)
+                .arg(QLatin1String(kDetails[table].link), QLatin1String(kDetails[table].date),
+                     QLatin1String(kDetails[table].table)));
+    return rows;
+}
+
 // Every row of the table: its key, the stamp its name ends in and its checksum.
 std::unordered_map<qint64, std::pair<qint64, quint64>> readTable(const QString &socketDir) {
     Connection connection(QStringLiteral("Zkompd"));
@@ -452,17 +616,36 @@ void Soak(benchmark::State &state) {
     for (const auto &[key, row] : readTable(server.socketDir()))
         seeded[key] = row.second;
 
+    // The writers reach the server through the proxy that cuts their connections.
+    CutProxy network(server.socketDir(), server.address().port);
+    failure = network.start();
+    if (!failure.isEmpty()) {
+        skipWithError(state, failure);
+        return;
+    }
     qint64 killMs = 0, restartMs = 0;
+    int cuts = 0;
     bool clean = true;
     for (auto _ : state) {
-        Writers reference(server.socketDir(), logs.path(), {0}, referenceSeconds);
+        Writers reference(network.socketDir(), logs.path(), {0}, referenceSeconds);
         clean = reference.go() && reference.finish(referenceSeconds);
         std::vector<int> indexes;
         for (int i = 1; i <= kWriters; ++i)
             indexes.push_back(i);
-        Writers writers(server.socketDir(), logs.path(), indexes, seconds);
+        Writers writers(network.socketDir(), logs.path(), indexes, seconds);
         clean = writers.go() && clean;
         const qint64 startMs = nowMs();
+        std::atomic<bool> writing = true;
+        std::thread cutter([&network, &writing, &cuts] {
+            while (writing) {
+                for (qint64 slept = 0; slept < kCutEveryMs && writing; slept += 100)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (writing) {
+                    network.cutNow();
+                    ++cuts;
+                }
+            }
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(qint64(seconds * 500)));
         killMs = nowMs();
         failure = server.stop();
@@ -471,21 +654,23 @@ void Soak(benchmark::State &state) {
             failure = server.restart();
         restartMs = nowMs();
         clean = writers.finish(seconds - double(restartMs - startMs) / 1000) && clean;
+        writing = false;
+        cutter.join();
     }
     if (!failure.isEmpty() || !clean) {
         skipWithError(state, failure.isEmpty() ? QStringLiteral("a writer failed") : failure);
         return;
     }
 
-    std::vector<Write> writes;
-    for (int i = 0; i <= kWriters; ++i) {
-        const std::vector<Write> log = readLog(Writers::logPath(logs.path(), i), i);
-        writes.insert(writes.end(), log.begin(), log.end());
-    }
+    std::vector<Write> writes, detailWrites;
+    for (int i = 0; i <= kWriters; ++i)
+        for (const Write &w : readLog(Writers::logPath(logs.path(), i), i))
+            (w.op == 'L' || w.op == 'B' ? detailWrites : writes).push_back(w);
     const Verdict v = verify(seeded, readTable(server.socketDir()), writes);
+    const DetailVerdict details = verifyDetails(readDetails(server), detailWrites);
 
     std::vector<double> quiet, busy;
-    qint64 conflicts = 0, outageErrors = 0, otherErrors = 0, acknowledged = 0;
+    qint64 conflicts = 0, outageErrors = 0, cutErrors = 0, acknowledged = 0;
     std::vector<qint64> firstAfterRestart(kWriters + 1, -1);
     for (const Write &w : writes) {
         if (w.status == 'A')
@@ -494,8 +679,9 @@ void Soak(benchmark::State &state) {
             continue;
         acknowledged += w.status == 'A';
         conflicts += w.status == 'C' || w.status == 'D';
-        if (w.status == 'U')
-            ++(w.ms >= killMs && w.ms <= restartMs + 10000 ? outageErrors : otherErrors);
+        // A connection cut fails the writes of its moment, as the server's outage does.
+        if (w.status == 'U' || w.status == 'F')
+            ++(w.ms >= killMs && w.ms <= restartMs + 10000 ? outageErrors : cutErrors);
         if (w.status == 'A' && w.ms > restartMs && firstAfterRestart[size_t(w.writer)] < 0)
             firstAfterRestart[size_t(w.writer)] = w.ms - restartMs;
     }
@@ -512,9 +698,13 @@ void Soak(benchmark::State &state) {
     std::printf("soak: %d writers for %.0f s on %d seeded rows; the server stopped at once after "
                 "%.0f s for %lld ms\n",
                 kWriters, seconds, kSeeded, seconds / 2, restartMs - killMs);
+    std::printf("  the network cut %d times, every %lld ms\n", cuts, kCutEveryMs);
     std::printf("  acknowledged writes: %lld (%.0f a second); conflicts: %lld; errors during the "
-                "outage: %lld; errors outside it: %lld\n",
-                acknowledged, double(acknowledged) / seconds, conflicts, outageErrors, otherErrors);
+                "outage: %lld; at the other cuts: %lld\n",
+                acknowledged, double(acknowledged) / seconds, conflicts, outageErrors, cutErrors);
+    std::printf("  detail entries added or brought back, acknowledged: %lld; lost: %lld; "
+                "doubled: %lld\n",
+                details.acknowledged, details.lost, details.doubled);
     std::printf("  writes whose answer never came: %lld, of which %lld reached the table\n",
                 v.unknown, v.unknownApplied);
     std::printf("  rows: %lld, expected from the logs %lld (%d seeded + %lld inserts - %lld "
@@ -531,21 +721,24 @@ void Soak(benchmark::State &state) {
         std::printf("  a writer posted nothing after the restart\n");
     else
         std::printf("  every writer posted again within %lld ms of the restart\n", recoveryMs);
+    const QStringList problems = v.problems + details.problems;
     std::printf("  %s\n",
-                v.problems.isEmpty() ? "every acknowledged write is in the table" : "PROBLEMS:");
-    for (const QString &problem : v.problems.mid(0, 20))
+                problems.isEmpty() ? "every acknowledged write is in the table" : "PROBLEMS:");
+    for (const QString &problem : problems.mid(0, 20))
         std::printf("    %s\n", qPrintable(problem));
 
     state.counters["acknowledged"] = double(acknowledged);
     state.counters["conflicts"] = double(conflicts);
     state.counters["outage_errors"] = double(outageErrors);
-    state.counters["problems"] = double(v.problems.size());
+    state.counters["problems"] = double(problems.size());
+    state.counters["details_lost"] = double(details.lost);
+    state.counters["details_doubled"] = double(details.doubled);
     state.counters["median_us"] = median;
     state.counters["p95_us"] = p95;
     state.counters["median_ratio"] = quietMedian > 0 ? median / quietMedian : 0;
     state.counters["p95_ratio"] = quietP95 > 0 ? p95 / quietP95 : 0;
     state.counters["recovery_ms"] = double(recoveryMs);
-    if (!v.problems.isEmpty() || otherErrors > 0 || recoveryMs < 0)
+    if (!problems.isEmpty() || recoveryMs < 0)
         g_failed = true;
 }
 BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -74,6 +74,8 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Between begin() and its commit() or rollback().
+    virtual bool inTransaction() const = 0;
 
     // The latest error: the engine's code (SQLite's result code, the server's SQLSTATE as
     // text) and its full message as the user is shown it.

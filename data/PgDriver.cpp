@@ -8,8 +8,10 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -165,9 +167,11 @@ public:
                 PQclear(result);
                 finish();
                 // A write sent on its own whose answer never came may have been done all the
-                // same: the user is told to look before writing it again.
-                if (!m_readOnly && !m_driver.inTransaction() &&
-                    m_driver.errorCode() == QLatin1String("08006"))
+                // same: the user is told to look before writing it again. Inside a transaction
+                // the server rolls it back with the connection.
+                if (m_driver.inTransaction())
+                    failure = m_driver.lostWrite(failure);
+                else if (!m_readOnly && m_driver.errorCode() == QLatin1String("08006"))
                     failure = DbError(failure.message() +
                                       QStringLiteral(". Zapis mógł już dotrzeć do serwera: zanim "
                                                      "zapiszesz go ponownie, odśwież listę (F5) i "
@@ -358,6 +362,13 @@ PGconn *connectionTo(const ServerAddress &address, const QString &password, bool
     add("options", QByteArrayLiteral("-c DateStyle=ISO,YMD"));
     add("application_name", QByteArrayLiteral("kompendor"));
     add("connect_timeout", QByteArrayLiteral("10"));
+    // A network cut is noticed within about a minute, idle or in the middle of a statement,
+    // rather than when the system's own TCP timeouts end, many minutes later.
+    add("keepalives", QByteArrayLiteral("1"));
+    add("keepalives_idle", QByteArrayLiteral("30"));
+    add("keepalives_interval", QByteArrayLiteral("10"));
+    add("keepalives_count", QByteArrayLiteral("3"));
+    add("tcp_user_timeout", QByteArrayLiteral("60000"));
     keys.push_back(nullptr);
     values.push_back(nullptr);
     // expand_dbname 0: a database name is a name, never a connection string.
@@ -445,11 +456,8 @@ PGconn *PgDriver::connection() {
             throw DbError(QStringLiteral("utracono połączenie z serwerem %1 w trakcie zapisu: "
                                          "nic z tego zapisu nie zostało zachowane")
                               .arg(m_address.label()));
-        PQreset(m_conn);
-        if (PQstatus(m_conn) != CONNECTION_OK)
+        if (!reconnect())
             throw error(nullptr);
-        m_broken = false;
-        ++m_generation;
     }
     return m_conn;
 }
@@ -476,7 +484,7 @@ void PgDriver::execute(const QString &sql) {
     PGresult *result = PQexec(conn, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const DbError failure = error(result);
+        const DbError failure = lostWrite(error(result));
         PQclear(result);
         throw failure;
     }
@@ -502,7 +510,7 @@ void PgDriver::announce(const QString &table) {
         PQexecParams(conn, "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0);
     const bool sent = PQresultStatus(result) == PGRES_TUPLES_OK;
     if (!sent) {
-        const DbError failure = error(result);
+        const DbError failure = lostWrite(error(result));
         PQclear(result);
         throw failure;
     }
@@ -519,7 +527,8 @@ void PgDriver::begin() {
 }
 
 // The server's answer to COMMIT says what became of the transaction: "ROLLBACK" when a statement
-// of it had failed, which is no success however quietly it was answered.
+// of it had failed, which is no success however quietly it was answered. An answer that never
+// came leaves the outcome to be asked of the server over a new connection.
 void PgDriver::commit() {
     PGconn *conn = nullptr;
     try {
@@ -529,11 +538,39 @@ void PgDriver::commit() {
         throw;
     }
     m_inTransaction = false;
+    // The id of a transaction that wrote anything, and the backend that holds it.
+    qint64 id = 0;
+    const int backend = PQbackendPID(conn);
+    if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+        PGresult *assigned = PQexec(conn, "SELECT txid_current_if_assigned()");
+        if (PQresultStatus(assigned) != PGRES_TUPLES_OK) {
+            const DbError failure = error(assigned);
+            PQclear(assigned);
+            throw DbError(failure.message() +
+                          QStringLiteral(": nic z tego zapisu nie zostało zachowane"));
+        }
+        if (!PQgetisnull(assigned, 0, 0))
+            id = std::atoll(PQgetvalue(assigned, 0, 0));
+        PQclear(assigned);
+    }
     PGresult *result = PQexec(conn, "COMMIT");
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
         const DbError failure = error(result);
         PQclear(result);
-        throw failure;
+        if (m_errorCode != QLatin1String("08006") || id == 0)
+            throw failure;
+        switch (outcomeOf(id, backend)) {
+        case Outcome::Committed:
+            return;
+        case Outcome::RolledBack:
+            throw DbError(failure.message() +
+                          QStringLiteral(": nic z tego zapisu nie zostało zachowane"));
+        case Outcome::Unknown:
+            throw DbError(failure.message() +
+                          QStringLiteral(". Nie wiadomo, czy zapis został zachowany: zanim "
+                                         "zapiszesz go ponownie, odśwież listę (F5) i sprawdź, "
+                                         "czy już tam jest"));
+        }
     }
     const bool committed = std::strcmp(PQcmdStatus(result), "COMMIT") == 0;
     PQclear(result);
@@ -544,7 +581,65 @@ void PgDriver::commit() {
                           .arg(m_address.label()));
 }
 
+// Asks the server, over a new connection, what became of transaction `id` whose COMMIT went
+// unanswered. One still running belongs to a backend that has not yet noticed its client is
+// gone: it is ended, which rolls the transaction back, unless it was this program's COMMIT
+// that the server is finishing, which then ends as committed.
+PgDriver::Outcome PgDriver::outcomeOf(qint64 id, int backend) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(OutcomeSeconds);
+    while (!reconnect()) {
+        if (Clock::now() >= deadline)
+            return Outcome::Unknown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    const QByteArray transaction = QByteArray::number(id);
+    const QByteArray process = QByteArray::number(backend);
+    const char *values[] = {transaction.constData(), process.constData()};
+    bool ended = false;
+    for (;;) {
+        PGresult *status = PQexecParams(m_conn, "SELECT txid_status($1::bigint)", 1, nullptr,
+                                        values, nullptr, nullptr, 0);
+        const bool answered = PQresultStatus(status) == PGRES_TUPLES_OK;
+        const QByteArray state = answered ? QByteArray(PQgetvalue(status, 0, 0)) : QByteArray();
+        PQclear(status);
+        if (!answered)
+            return Outcome::Unknown;
+        if (state == "committed")
+            return Outcome::Committed;
+        if (state == "aborted")
+            return Outcome::RolledBack;
+        if (state != "in progress" || Clock::now() >= deadline)
+            return Outcome::Unknown;
+        if (!ended) {
+            // Only the backend that still runs this very transaction.
+            PGresult *end =
+                PQexecParams(m_conn,
+                             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = "
+                             "$2::int AND backend_xid::text::bigint = $1::bigint % 4294967296",
+                             2, nullptr, values, nullptr, nullptr, 0);
+            PQclear(end);
+            ended = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Makes the connection again; false when the server cannot be reached yet.
+bool PgDriver::reconnect() {
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return false;
+    m_broken = false;
+    ++m_generation;
+    reached();
+    return true;
+}
+
 void PgDriver::rollback() {
+    // A transaction that its COMMIT ended, or that was never begun, has nothing to roll back.
+    if (!m_inTransaction)
+        return;
     m_inTransaction = false;
     // A transaction on a connection that broke is gone with it; the server rolled it back.
     if (m_conn && (m_broken || PQstatus(m_conn) == CONNECTION_BAD))
@@ -600,6 +695,12 @@ QString PgDriver::identifier(const QString &name) const {
 
 QString PgDriver::returningKey(const QString &column) const {
     return QStringLiteral(" RETURNING ") + identifier(column);
+}
+
+DbError PgDriver::lostWrite(const DbError &failure) const {
+    if (!m_inTransaction || m_errorCode != QLatin1String("08006"))
+        return failure;
+    return DbError(failure.message() + QStringLiteral(": nic z tego zapisu nie zostało zachowane"));
 }
 
 DbError PgDriver::error(const PGresult *result) {

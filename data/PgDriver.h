@@ -36,6 +36,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    bool inTransaction() const override { return m_inTransaction; }
     QString errorCode() const override { return m_errorCode; }
     QString errorText() const override { return m_errorText; }
     QString parameter(int index) const override { return u'$' + QString::number(index); }
@@ -51,16 +52,24 @@ public:
     // The connection as it is, never made again: null when there is none or it broke.
     PGconn *liveConnection() const;
     int generation() const { return m_generation; }
-    bool inTransaction() const { return m_inTransaction; }
     QByteArray newStatementName();
     void setChanges(qint64 changes) { m_changes = changes; }
     void setLastKey(qint64 key) { m_lastKey = key; }
     // The failure of `result`, or of the connection when there is none.
     DbError error(const PGresult *result);
+    // `failure` with the word that nothing of the transaction was kept, when it is the loss of
+    // the connection inside one.
+    DbError lostWrite(const DbError &failure) const;
     // A statement got its answer from the server.
     void reached();
 
 private:
+    enum class Outcome { Committed, RolledBack, Unknown };
+    Outcome outcomeOf(qint64 id, int backend);
+    bool reconnect();
+    // How long the outcome of an unanswered COMMIT is sought before it is called unknown.
+    static constexpr int OutcomeSeconds = 15;
+
     ServerAddress m_address;
     PGconn *m_conn = nullptr;
     int m_generation = 0;

@@ -221,3 +221,7 @@ DbError SqliteDriver::error(int code, const char *handedBack) {
 std::unique_ptr<ChangeFeed> SqliteDriver::changeFeed() {
     return nullptr;
 }
+
+bool SqliteDriver::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}

@@ -24,6 +24,7 @@ public:
     void begin() override { execute(QStringLiteral("BEGIN")); }
     void commit() override { execute(QStringLiteral("COMMIT")); }
     void rollback() override { execute(QStringLiteral("ROLLBACK")); }
+    bool inTransaction() const override;
     QString errorCode() const override { return QString::number(m_lastCode); }
     QString errorText() const override { return m_lastError; }
     QString parameter(int) const override { return QStringLiteral("?"); }

@@ -117,15 +117,30 @@ DriverStatement *TableWriter::statement(Statement &cache, const QString &text) {
     return cache.handle.get();
 }
 
-// Tells the other programs on a shared database to read the table again. The write stands
-// whatever becomes of the notice: a program that misses it sees the row on its next reading.
+// Tells the other programs on a shared database to read the table again. The notice goes out
+// with the write's transaction; one that cannot be sent fails the write, which is then not
+// stored either, rather than leaving the others silently unaware of it.
 void TableWriter::announce() {
-    if (!m_shared)
-        return;
-    try {
+    if (m_shared)
         driver().announce(m_table);
+}
+
+template <typename Write> auto TableWriter::inOwnTransaction(Write write) {
+    Driver &db = driver();
+    if (!m_shared || db.inTransaction())
+        return write();
+    db.begin();
+    try {
+        auto result = write();
+        db.commit();
+        return result;
     } catch (const DbError &) {
-        // Not a failure of the write.
+        try {
+            db.rollback();
+        } catch (const DbError &) {
+            // The first failure is the one the user is told; a broken connection rolled back.
+        }
+        throw;
     }
 }
 
@@ -171,26 +186,13 @@ void TableWriter::applyDefaults(std::vector<QVariant> &values) {
 }
 
 void TableWriter::insert(const std::vector<StoredValue> &values, const MasterRow *master) {
-    if (!master || !m_shared) {
-        insertRow(values);
-        return;
-    }
-    Driver &db = driver();
-    db.begin();
-    try {
-        if (!masterRowHeld(*master))
+    inOwnTransaction([&] {
+        if (master && m_shared && !masterRowHeld(*master))
             throw DbError(QStringLiteral("Nie zapisano wpisu: rekord, do którego należy, usunął "
                                          "w międzyczasie inny użytkownik."));
         insertRow(values);
-        db.commit();
-    } catch (const DbError &) {
-        try {
-            db.rollback();
-        } catch (const DbError &) {
-            // The first failure is the one the user is told; a broken connection rolled back.
-        }
-        throw;
-    }
+        return true;
+    });
 }
 
 // Finds the master row and holds it against a delete until the transaction ends.
@@ -291,10 +293,12 @@ bool TableWriter::update(const std::vector<StoredValue> &stored,
         stmt->bind(index++, values[column->field]);
     for (int key : boundKeys)
         stmt->bind(index++, stored[m_columns[key].field]);
-    if (run(stmt, m_shared) != 1)
-        return false;
-    announce();
-    return true;
+    return inOwnTransaction([&] {
+        if (run(stmt, m_shared) != 1)
+            return false;
+        announce();
+        return true;
+    });
 }
 
 bool TableWriter::remove(const std::vector<StoredValue> &stored) {
@@ -306,10 +310,12 @@ bool TableWriter::remove(const std::vector<StoredValue> &stored) {
     int index = 1;
     for (int key : boundKeys)
         stmt->bind(index++, stored[m_columns[key].field]);
-    if (run(stmt, m_shared) != 1)
-        return false;
-    announce();
-    return true;
+    return inOwnTransaction([&] {
+        if (run(stmt, m_shared) != 1)
+            return false;
+        announce();
+        return true;
+    });
 }
 
 bool TableWriter::readBack(const std::vector<StoredValue> &stored,

@@ -15,7 +15,8 @@ class Connection;
 
 // Writes the rows of one dataset back to its table: learns the table's columns, key and
 // defaults from the database, and keeps each of its three statements prepared while
-// the statement's text stays the same.
+// the statement's text stays the same. On a shared database each write is a transaction of
+// its own with the notice that tells the other programs of it.
 class TableWriter {
 public:
     TableWriter(Connection *connection, QString datasetName);
@@ -87,6 +88,10 @@ private:
     QString whereClause(const std::vector<StoredValue> &stored, std::vector<int> &boundKeys,
                         bool wholeRow) const;
     qint64 run(DriverStatement *stmt, bool zeroAllowed);
+    // Runs `write` with its change notice in a transaction of its own on a shared database,
+    // unless one is open already: the write and its notice are stored together or not at all,
+    // and the outcome of a COMMIT whose answer was lost is found out, never guessed.
+    template <typename Write> auto inOwnTransaction(Write write);
     void insertRow(const std::vector<StoredValue> &values);
     void announce();
     bool masterRowHeld(const MasterRow &master);
