@@ -144,25 +144,12 @@ bool connectServer(Connection &connection) {
     }
 }
 
-int transferToServer(const QString &dataFolder, QWidget *parent) {
-    const StoreChoice choice =
-        StoreChoice::fromIniFile(QDir(dataFolder).filePath(QStringLiteral("kompendor.ini")));
-    if (!choice.problem.isEmpty() || !choice.server) {
-        tell(QMessageBox::Critical,
-             choice.problem.isEmpty()
-                 ? QStringLiteral("W pliku kompendor.ini nie wybrano serwera: sekcja [baza] musi "
-                                  "mieć rodzaj=postgresql oraz host i bazę.")
-                 : choice.problem,
-             parent);
-        return 1;
-    }
-    ServerAddress address = *choice.server;
+bool transferWithProgress(const QString &file, ServerAddress address, QWidget *parent) {
     address.askPassword = [&address, parent](const QString &reason) {
         return askServerPassword(address, reason, parent);
     };
     Connection server(QStringLiteral("serwer"));
     server.setServer(address);
-    const QString file = QDir(dataFolder).filePath(QStringLiteral("db/kadrel.db"));
     QProgressDialog progress(
         QStringLiteral("Przenoszenie danych na serwer %1…").arg(address.label()),
         QStringLiteral("Anuluj"), 0, 100, parent);
@@ -188,13 +175,31 @@ int transferToServer(const QString &dataFolder, QWidget *parent) {
                             "zmian.")
                  .arg(address.host, address.database, reason),
              parent);
-        return 1;
+        return false;
     }
     progress.reset();
+    return true;
+}
+
+int transferToServer(const QString &dataFolder, QWidget *parent) {
+    const StoreChoice choice =
+        StoreChoice::fromIniFile(QDir(dataFolder).filePath(QStringLiteral("kompendor.ini")));
+    if (!choice.problem.isEmpty() || !choice.server) {
+        tell(QMessageBox::Critical,
+             choice.problem.isEmpty()
+                 ? QStringLiteral("W pliku kompendor.ini nie wybrano serwera: sekcja [baza] musi "
+                                  "mieć rodzaj=postgresql oraz host i bazę.")
+                 : choice.problem,
+             parent);
+        return 1;
+    }
+    const QString file = QDir(dataFolder).filePath(QStringLiteral("db/kadrel.db"));
+    if (!transferWithProgress(file, *choice.server, parent))
+        return 1;
     tell(QMessageBox::Information,
-         QStringLiteral("Dane z pliku %1 przeniesiono na serwer %2 i sprawdzono. Aby pracować na "
-                        "serwerze, ustaw w pliku kompendor.ini w sekcji [baza] rodzaj=postgresql.")
-             .arg(QDir::toNativeSeparators(file), address.label()),
+         QStringLiteral("Dane z pliku %1 przeniesiono na serwer %2 i sprawdzono. Przy następnym "
+                        "uruchomieniu program będzie pracował na serwerze.")
+             .arg(QDir::toNativeSeparators(file), choice.server->label()),
          parent);
     return 0;
 }

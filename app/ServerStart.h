@@ -31,6 +31,10 @@ bool connectServer(Connection &connection);
 // The message for a server that cannot be used.
 QString serverProblem(const ServerAddress &address, const QString &reason);
 
+// Copies the local staff file to the server at `address` with a progress window; false after a
+// Polish message saying why not (the server's database then stays empty).
+bool transferWithProgress(const QString &file, ServerAddress address, QWidget *parent);
+
 // `kompendor --przenies-na-serwer`: copies the local staff file to the server of the INI file;
 // the exit status of the program.
 int transferToServer(const QString &dataFolder, QWidget *parent);

@@ -324,5 +324,7 @@ void Tgl::refreshClick() {
 }
 
 void Tgl::AdvToolBarButton39Click() {
-    transferToServer(m_programFolder, this);
+    ServerMove::run(programFolder(), this, m_afterQuit);
+    if (m_afterQuit.restart)
+        close();
 }

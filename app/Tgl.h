@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ServerMove.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
@@ -113,8 +115,11 @@ public slots:
     void AdvToolBarButton11Click();
     void AdvToolBarButton10Click();
     void AdvToolBarButton15Click();
-    // "Przenieś dane na serwer": the local staff file to the server of kompendor.ini.
+    // "Przenieś dane na serwer": the local staff file to a server the user names, after which
+    // the program closes to start again on the server.
     void AdvToolBarButton39Click();
+    // What is to follow the end of the program.
+    const ServerMove::AfterQuit &afterQuit() const { return m_afterQuit; }
     // "Odśwież" (F5): the lists of the visible page read again.
     void refreshClick();
 
@@ -137,6 +142,7 @@ private:
     QString m_contractorFolder;
     bool m_contractorFolderShared = false;
     bool m_shown = false;
+    ServerMove::AfterQuit m_afterQuit;
 };
 
 extern Tgl *gl;

@@ -1,4 +1,5 @@
 #include "app/DataStart.h"
+#include "app/ServerMove.h"
 #include "app/ServerStart.h"
 #include "app/SlateClassico.h"
 #include "app/Startup.h"
@@ -51,38 +52,49 @@ int main(int argc, char **argv) {
             return 1;
     }
 
-    // Before anything opens the files: one program per data folder, the files checked and
-    // older ones upgraded.
-    DataStart data(folder);
-    if (server)
-        data.setStaffServer(*server);
-    if (!data.prepare())
-        return 1;
-
-    // The data module and the main window live for the whole run and go in the reverse order of
-    // their making; the record dialogs, made the first time a command uses them, go before the
-    // data module that they are bound to. A top-level main window owns its task-bar button.
-    std::unique_ptr<Tgl> window;
-    std::unique_ptr<Tdm> module;
-    const auto dialogsGo = qScopeGuard([] { LazyFormBase::destroyMade(); });
-    const bool created = Command::run([&] {
-        window = std::make_unique<Tgl>();
-        gl = window.get();
-        module = std::make_unique<Tdm>();
-        dm = module.get();
+    ServerMove::AfterQuit after;
+    int status = 0;
+    {
+        // Before anything opens the files: one program per data folder, the files checked and
+        // older ones upgraded.
+        DataStart data(folder);
         if (server)
-            dm->setStaffServer(*server);
-        window->bindDataSources();
-        LazyFormBase::makeOnDemand(window.get());
-    });
-    if (!created)
-        return 1;
+            data.setStaffServer(*server);
+        if (!data.prepare())
+            return 1;
 
-    window->setFolders(data.folder().path(), data.folder().treeFolder());
-    window->setContractorFolder(data.folder().contractorFolder(),
-                                data.folder().contractorFolderShared());
-    window->showMaximized();
-    // The day's copies are made once the window is up, from the event loop.
-    data.startBackup();
-    return application.exec();
+        // The data module and the main window live for the whole run and go in the reverse
+        // order of their making; the record dialogs, made the first time a command uses them,
+        // go before the data module that they are bound to. A top-level main window owns its
+        // task-bar button.
+        std::unique_ptr<Tgl> window;
+        std::unique_ptr<Tdm> module;
+        const auto dialogsGo = qScopeGuard([] { LazyFormBase::destroyMade(); });
+        const bool created = Command::run([&] {
+            window = std::make_unique<Tgl>();
+            gl = window.get();
+            module = std::make_unique<Tdm>();
+            dm = module.get();
+            if (server)
+                dm->setStaffServer(*server);
+            window->bindDataSources();
+            LazyFormBase::makeOnDemand(window.get());
+        });
+        if (!created)
+            return 1;
+
+        window->setFolders(data.folder().path(), data.folder().treeFolder());
+        window->setContractorFolder(data.folder().contractorFolder(),
+                                    data.folder().contractorFolderShared());
+        window->showMaximized();
+        // The day's copies are made once the window is up, from the event loop.
+        data.startBackup();
+        status = application.exec();
+        after = window->afterQuit();
+    }
+    // The files are closed and the folder's lock is free: the local copies can be put away and
+    // the program can start again, now on the server.
+    if (after.restart)
+        ServerMove::startAgain(folder.path(), after);
+    return status;
 }

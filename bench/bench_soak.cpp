@@ -79,7 +79,8 @@ const QString Changed =
     QStringLiteral("Ten rekord zmienił w międzyczasie inny użytkownik. Dane zostały odczytane "
                    "ponownie — wprowadź zmianę jeszcze raz.");
 const QString Deleted = QStringLiteral("Ten rekord usunął w międzyczasie inny użytkownik.");
-const QString NotKept = QStringLiteral("nic z tego zapisu nie zostało zachowane");
+const QString MayBeStored = QStringLiteral("Zapis mógł już dotrzeć do serwera");
+const QString OutcomeUnknown = QStringLiteral("Nie wiadomo, czy zapis został zachowany");
 
 // The two detail tables: a writer's entry is named by the writer (the link column) and by its
 // write's number, the days from a fixed date to its date.
@@ -91,12 +92,16 @@ struct DetailTable {
 constexpr DetailTable kDetails[] = {{"l4", "IDP", "DATAROZ"}, {"zatrudnienie", "ID", "OD"}};
 const QDate kDetailEpoch(2000, 1, 1);
 
+// A failure the program does not say may have reached the server (a write whose answer never
+// came, a COMMIT whose outcome could not be found out) is one that did not: a failed connection
+// or BEGIN, or a transaction that went with its connection.
 char statusOf(const DbError &error) {
-    if (error.message() == Changed)
+    const QString &message = error.message();
+    if (message == Changed)
         return 'C';
-    if (error.message() == Deleted)
+    if (message == Deleted)
         return 'D';
-    return error.message().contains(NotKept) ? 'F' : 'U';
+    return message.contains(MayBeStored) || message.contains(OutcomeUnknown) ? 'U' : 'F';
 }
 
 qint64 nowMs() {
@@ -199,6 +204,19 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
     const qint64 deadline = nowMs() + qint64(seconds * 1000);
     char lastStatus = 'A';
     for (qint64 seq = 1; nowMs() < deadline; ++seq) {
+        // A list whose reading failed with the connection is read again first, as F5 does.
+        bool closed = false;
+        for (const std::unique_ptr<Dataset> &list : details)
+            if (!list->isOpen())
+                try {
+                    list->open();
+                } catch (const DbError &) {
+                    closed = true;
+                }
+        if (closed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         const int draw = int(below(100));
         char op = draw < 60 ? 'E' : draw < 75 ? 'I' : draw < 85 ? 'R' : draw < 94 ? 'L' : 'B';
         const int table = int(below(2));
@@ -273,7 +291,7 @@ int runWriter(const QString &socketDir, int writer, double seconds, const QStrin
             status = statusOf(error);
             if (set->state() != Dataset::State::Browsing)
                 set->cancel();
-            if (detail.state() != Dataset::State::Browsing)
+            if (detail.isOpen() && detail.state() != Dataset::State::Browsing)
                 detail.cancel();
             if (status == 'U' || status == 'F') {
                 // The first failure of an outage is told; the log holds every one.
@@ -569,10 +587,11 @@ QStringList readDetails(const PgServer &server) {
         rows << server.rows(
             QStringLiteral("kadrel"),
             QStringLiteral("select %1, %2, %3 - date '2000-01-01', count(*) from %4 "
-                           "where %2 > 0 group by 2, 3")
+                           "where %2 between 0 and %5 group by 2, 3")
                 .arg(table)
                 .arg(QLatin1String(kDetails[table].link), QLatin1String(kDetails[table].date),
-                     QLatin1String(kDetails[table].table)));
+                     QLatin1String(kDetails[table].table))
+                .arg(kWriters));
     return rows;
 }
 

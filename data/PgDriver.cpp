@@ -243,14 +243,14 @@ private:
         m_generation = m_driver.generation();
         PGresult *prepared = PQprepare(conn, m_name.constData(), m_sql.constData(), 0, nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-            const DbError failure = m_driver.error(prepared);
+            const DbError failure = m_driver.lostWrite(m_driver.error(prepared));
             PQclear(prepared);
             throw failure;
         }
         PQclear(prepared);
         PGresult *described = PQdescribePrepared(conn, m_name.constData());
         if (PQresultStatus(described) != PGRES_COMMAND_OK) {
-            const DbError failure = m_driver.error(described);
+            const DbError failure = m_driver.lostWrite(m_driver.error(described));
             PQclear(described);
             throw failure;
         }

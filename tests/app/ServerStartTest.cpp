@@ -1,13 +1,21 @@
 #include "app/ServerStart.h"
+#include "app/ServerMove.h"
 #include "data/Connection.h"
+#include "tests/common/BundledScript.h"
 #include "tests/common/ModalWatch.h"
 #include "tests/common/PgServer.h"
+#include "tests/common/RawSql.h"
 #include "upkeep/ServerSchema.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +28,9 @@ private slots:
     void unusableServerIsToldWithHostDatabaseAndReason_data();
     void unusableServerIsToldWithHostDatabaseAndReason();
     void passwordAskedInDialogWhenServerWantsOne();
+    void serverSectionWritten_data();
+    void serverSectionWritten();
+    void ribbonMovesDataAndArchivesLocalCopies();
 
 private:
     PgServer &server() {
@@ -154,6 +165,121 @@ void ServerStartTest::passwordAskedInDialogWhenServerWantsOne() {
     QVERIFY(connectServer(connection));
     QVERIFY2(label.contains(u"haslo") && label.contains(address.label()), qPrintable(label));
     QCOMPARE(*address.password, QStringLiteral("tajne"));
+}
+
+void ServerStartTest::serverSectionWritten_data() {
+    QTest::addColumn<QString>("before"); // empty: no file
+    QTest::addColumn<QString>("after");
+    const QString section = QStringLiteral("rodzaj=postgresql\nhost=10.0.0.5\nport=5433\n"
+                                           "baza=kadrel\nuzytkownik=anna\nsslmode=require\n");
+    QTest::newRow("no file") << QString() << QStringLiteral("[baza]\n") + section;
+    QTest::newRow("other sections kept, the new one added")
+        << QStringLiteral("; ustawienia biura\n[dane]\nrodo=/mnt/biuro/rodo\n")
+        << QStringLiteral("; ustawienia biura\n[dane]\nrodo=/mnt/biuro/rodo\n\n[baza]\n") + section;
+    QTest::newRow("the section's settings replaced, its comments and the rest kept")
+        << QStringLiteral("[baza]\n; wcześniej plik\nrodzaj=sqlite\n host = stary\ninne=1\n"
+                          "[dane]\nrodo=rodo\n")
+        << QStringLiteral("[baza]\n") + section +
+               QStringLiteral("; wcześniej plik\ninne=1\n[dane]\nrodo=rodo\n");
+}
+
+// The section the ribbon's move writes is read back as the server it names, and nothing else
+// in the file changes.
+void ServerStartTest::serverSectionWritten() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kompendor.ini"));
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before.toUtf8());
+    }
+    ServerAddress address;
+    address.host = QStringLiteral("10.0.0.5");
+    address.port = 5433;
+    address.database = QStringLiteral("kadrel");
+    address.user = QStringLiteral("anna");
+    address.sslmode = QStringLiteral("require");
+    QCOMPARE(ServerMove::writeServerSection(path, address), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), after);
+    const StoreChoice choice = StoreChoice::fromIniFile(path);
+    QVERIFY(choice.server);
+    QCOMPARE(choice.server->label(), address.label());
+}
+
+// "Przenieś dane na serwer" from the ribbon, as the user follows it: names the server in the
+// dialog, the rows go over, the INI file names the server, and the local file with its copies
+// is put away once the program has ended, in a folder only its owner can open.
+void ServerStartTest::ribbonMovesDataAndArchivesLocalCopies() {
+    QCOMPARE(server().exec(QStringLiteral("postgres"),
+                           {QStringLiteral("CREATE DATABASE przeniesienie")}),
+             QString());
+    QTemporaryDir data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("db")) &&
+            QDir(data.path()).mkpath(QStringLiteral("kopie")));
+    const QString file = data.filePath(QStringLiteral("db/kadrel.db"));
+    QVERIFY(sqlExec(file, bundledScript(QStringLiteral("kadrel.sql")) +
+                              QStringLiteral("INSERT INTO pracownicy (NAZWISKOIMIE) VALUES "
+                                             "('Kowalska Żaneta');")));
+    const QString copy = data.filePath(QStringLiteral("kopie/kadrel_2026-12-17_08-00-00.db"));
+    QVERIFY(QFile::copy(file, copy));
+    const QString other = data.filePath(QStringLiteral("db/bhp.db"));
+    QVERIFY(sqlExec(other, QStringLiteral("CREATE TABLE t (a);")));
+
+    whenModal([this](QWidget *modal) {
+        QCOMPARE(modal->objectName(), QStringLiteral("przeniesNaSerwer"));
+        auto *host = modal->findChild<QLineEdit *>(QStringLiteral("host"));
+        auto *database = modal->findChild<QLineEdit *>(QStringLiteral("baza"));
+        auto *user = modal->findChild<QLineEdit *>(QStringLiteral("uzytkownik"));
+        auto *move = modal->findChild<QPushButton *>(QStringLiteral("btnPrzenies"));
+        QVERIFY(host && database && user && move);
+        QCOMPARE(database->text(), QStringLiteral("kadrel"));
+        QVERIFY(!move->isEnabled());
+        QTest::keyClicks(host, server().socketDir());
+        database->setText(QStringLiteral("przeniesienie"));
+        user->setText(QStringLiteral("postgres"));
+        modal->findChild<QSpinBox *>(QStringLiteral("port"))->setValue(server().address().port);
+        modal->findChild<QComboBox *>(QStringLiteral("sslmode"))
+            ->setCurrentText(QStringLiteral("disable"));
+        QVERIFY(move->isEnabled());
+        move->click();
+    });
+    QString question;
+    whenMessageBox([&question](QMessageBox *box) {
+        question = box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Tak"))
+                button->click();
+    });
+    Seen told;
+    answerMessage(&told);
+    ServerMove::AfterQuit after;
+    ServerMove::run(data.path(), nullptr, after);
+    QVERIFY2(question.contains(u"nadal zawierają wszystkie dane osobowe"), qPrintable(question));
+    QVERIFY2(told.text.contains(u"uruchomiony ponownie"), qPrintable(told.text));
+    QVERIFY(after.restart && after.archive);
+    QCOMPARE(server().rows(QStringLiteral("przeniesienie"),
+                           QStringLiteral("select nazwiskoimie from pracownicy")),
+             QStringList{QStringLiteral("Kowalska Żaneta")});
+    const StoreChoice choice =
+        StoreChoice::fromIniFile(data.filePath(QStringLiteral("kompendor.ini")));
+    QVERIFY(choice.server);
+    QCOMPARE(choice.server->database, QStringLiteral("przeniesienie"));
+    QCOMPARE(choice.server->sslmode, QStringLiteral("disable"));
+
+    QString problem;
+    const QString archive = ServerMove::archiveLocalCopies(data.path(), problem);
+    QCOMPARE(problem, QString());
+    QVERIFY(!QFileInfo::exists(file) && !QFileInfo::exists(copy) && QFileInfo::exists(other));
+    QVERIFY(QFileInfo::exists(archive + QStringLiteral("/kadrel.db")) &&
+            QFileInfo::exists(archive + QStringLiteral("/kadrel_2026-12-17_08-00-00.db")));
+    for (const QString &folder : {archive, data.filePath(QStringLiteral("archiwum"))})
+        QCOMPARE(QFileInfo(folder).permissions() &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(ServerStartTest)

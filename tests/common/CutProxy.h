@@ -40,9 +40,9 @@ public:
             [[maybe_unused]] const ssize_t sent = ::write(m_wake[1], &wake, 1);
             m_thread.join();
         }
-        for (const auto &[client, server] : m_pairs) {
-            ::close(client);
-            ::close(server);
+        for (const Link &link : m_links) {
+            ::close(link.fd[0]);
+            ::close(link.fd[1]);
         }
         if (m_listen >= 0)
             ::close(m_listen);
@@ -103,14 +103,23 @@ private:
         return QStringLiteral("%1/.s.PGSQL.%2").arg(m_dir).arg(m_port).toUtf8();
     }
 
+    // A connection through the proxy: the program's socket and the server's, and the bytes
+    // waiting to be sent to each, so that a side that does not read (a program that leaves its
+    // notices unread) never holds up the others.
+    struct Link {
+        int fd[2];
+        QByteArray out[2];
+    };
+
     void serve() {
         std::vector<char> buffer(1 << 16);
         while (!m_stop) {
             std::vector<pollfd> watched{{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-            for (const auto &[client, server] : m_pairs) {
-                watched.push_back({client, POLLIN, 0});
-                watched.push_back({server, POLLIN, 0});
-            }
+            for (const Link &link : m_links)
+                for (int side = 0; side < 2; ++side)
+                    watched.push_back({link.fd[side],
+                                       short(POLLIN | (link.out[side].isEmpty() ? 0 : POLLOUT)),
+                                       0});
             if (::poll(watched.data(), watched.size(), -1) < 0)
                 continue;
             if (watched[1].revents) {
@@ -125,38 +134,48 @@ private:
             }
             if (watched[0].revents & POLLIN)
                 accept();
-            for (size_t i = 2; i < watched.size(); ++i) {
-                if (!watched[i].revents)
+            bool cut = false;
+            std::vector<size_t> ended;
+            for (size_t i = 2; i < watched.size() && !cut; ++i) {
+                const size_t index = (i - 2) / 2;
+                const int side = int((i - 2) % 2);
+                if (index >= m_links.size())
+                    break;
+                Link &link = m_links[index];
+                if (watched[i].revents & POLLOUT)
+                    flush(link, side);
+                if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
-                const size_t pair = (i - 2) / 2;
-                if (pair >= m_pairs.size())
-                    break;
-                const bool fromClient = (i - 2) % 2 == 0;
-                const int from = fromClient ? m_pairs[pair].first : m_pairs[pair].second;
-                const int to = fromClient ? m_pairs[pair].second : m_pairs[pair].first;
-                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                const ssize_t n = ::read(link.fd[side], buffer.data(), buffer.size());
                 if (n <= 0) {
-                    ::close(m_pairs[pair].first);
-                    ::close(m_pairs[pair].second);
-                    m_pairs.erase(m_pairs.begin() + std::ptrdiff_t(pair));
-                    break;
+                    ended.push_back(index);
+                    continue;
                 }
                 const QByteArray chunk(buffer.data(), n);
-                bool cut = false;
+                const int other = 1 - side;
                 {
                     const std::lock_guard lock(m_mutex);
-                    if (fromClient && !m_text.isEmpty() && chunk.contains(m_text)) {
+                    if (side == 0 && !m_text.isEmpty() && chunk.contains(m_text)) {
                         cut = true;
-                        if (m_when == When::After)
-                            sendAll(to, chunk);
                         m_text.clear();
+                        if (m_when == When::Before)
+                            continue;
                     }
                 }
-                if (cut) {
-                    cutAll();
-                    break;
-                }
-                sendAll(to, chunk);
+                link.out[other] += chunk;
+                flush(link, other);
+            }
+            if (cut) {
+                // What was passed on reaches the server before the cut closes its socket.
+                for (Link &link : m_links)
+                    flush(link, 1, true);
+                cutAll();
+                continue;
+            }
+            for (auto index = ended.rbegin(); index != ended.rend(); ++index) {
+                ::close(m_links[*index].fd[0]);
+                ::close(m_links[*index].fd[1]);
+                m_links.erase(m_links.begin() + std::ptrdiff_t(*index));
             }
         }
     }
@@ -174,17 +193,18 @@ private:
             ::close(client);
             return;
         }
-        m_pairs.emplace_back(client, server);
+        m_links.push_back({{client, server}, {}});
     }
 
-    static void sendAll(int to, const QByteArray &bytes) {
-        qsizetype sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n =
-                ::send(to, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    // Sends what waits for `side` as far as it takes it; `wait`: all of it.
+    static void flush(Link &link, int side, bool wait = false) {
+        QByteArray &out = link.out[side];
+        while (!out.isEmpty()) {
+            const ssize_t n = ::send(link.fd[side], out.constData(), size_t(out.size()),
+                                     MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT));
             if (n <= 0)
                 return;
-            sent += n;
+            out.remove(0, n);
         }
     }
 
@@ -192,11 +212,11 @@ private:
     // the cut counted.
     void cutAll() {
         ++m_cuts;
-        for (const auto &[client, server] : m_pairs) {
-            ::close(client);
-            ::close(server);
+        for (const Link &link : m_links) {
+            ::close(link.fd[0]);
+            ::close(link.fd[1]);
         }
-        m_pairs.clear();
+        m_links.clear();
     }
 
     QByteArray m_serverPath;
@@ -211,5 +231,5 @@ private:
     QByteArray m_text;
     When m_when = When::Before;
     bool m_cutNow = false;
-    std::vector<std::pair<int, int>> m_pairs; // client and server sockets, the thread's own
+    std::vector<Link> m_links; // the thread's own
 };
