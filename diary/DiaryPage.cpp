@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -232,15 +233,20 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(6, 0, 6, 6);
-    body->addLayout(top, 3);
+    m_monthArea = new QWidget;
+    m_monthArea->setObjectName(QStringLiteral("obszarMiesiaca"));
+    m_monthArea->setLayout(top);
+    top->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_monthArea, 3);
     body->addLayout(yearRow);
     body->addWidget(tableRok, 2);
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("scrollTerminarz"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(page);
+    m_scroll->setObjectName(QStringLiteral("scrollTerminarz"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
 
     tableRok->setAccessibleName(QStringLiteral("Podsumowanie roku"));
     monthView->setAccessibleName(QStringLiteral("Miesiąc"));
@@ -257,6 +263,27 @@ DiaryPage::DiaryPage(QWidget *page, QObject *parent)
 }
 
 DiaryPage::~DiaryPage() = default;
+
+bool DiaryPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitMonthToScreen();
+    return QObject::eventFilter(watched, event);
+}
+
+void DiaryPage::fitMonthToScreen() {
+    const QLayout *body = m_scroll->widget()->layout();
+    const QMargins margins = body->contentsMargins();
+    const int room = m_scroll->viewport()->height() - margins.top() - margins.bottom();
+    const int month = m_monthArea->layout()->minimumSize().height();
+    const int rest = body->minimumSize().height() - margins.top() - margins.bottom() -
+                     (m_monthArea->minimumHeight() > 0 ? m_monthArea->minimumHeight() : month);
+    if (room < month + rest) {
+        m_monthArea->setFixedHeight(std::max(room, month));
+    } else {
+        m_monthArea->setMinimumHeight(0);
+        m_monthArea->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
 
 void DiaryPage::bindData() {
     m_reader = std::make_unique<DiaryReader>(dm->Zkompd);

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTableWidget;
 class Tdodterm;
@@ -75,7 +76,13 @@ public:
     DataSource *dterm = nullptr;
     Tdodterm *dodterm = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // On a screen too short for the whole page, the month fills the first screen whole and
+    // the year's summary follows below it; on a tall one the page keeps its proportions.
+    void fitMonthToScreen();
     void readMonth();
     void readUpcoming();
     void readYear();
@@ -85,6 +92,8 @@ private:
     bool requireOwnEntries();
 
     CommandBar *m_bar;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_monthArea = nullptr;
     std::unique_ptr<DiaryReader> m_reader;
     DiaryEvents m_monthEvents;
 };

@@ -221,12 +221,22 @@ void DocumentLibrary::AdvToolBarButton2Click() {
     szukajdok->Edit1->clear();
     szukajdok->exec();
     if (szukajdok->searchesContent() && m_contentSearch) {
-        QList<qint64> ids;
+        QList<qint64> ids, instructions;
         for (const ContentSearch::Result &found :
              m_contentSearch->find(szukajdok->Edit1->text(), std::numeric_limits<int>::max(),
                                    ContentSearch::Snippets::Later)) {
             if (found.base == mainBase)
                 ids << found.hit.id;
+            else if (found.base == instructionBase)
+                instructions << found.hit.id;
+        }
+        // Found only among the instructions: they are listed on their own page, not reported
+        // as nothing found under a list that showed them.
+        if (ids.isEmpty() && !instructions.isEmpty()) {
+            m_showPage(5);
+            TreeView2->setVisible(false);
+            listDocuments(dm->qkompdinst, instructions);
+            return;
         }
         listDocuments(dm->qdok, ids);
     } else {

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -104,6 +106,8 @@ private slots:
     void ownEntryTime();
     void yearRange();
     void readableInASmallWindow();
+    void monthWholeOnAShortScreen_data();
+    void monthWholeOnAShortScreen();
 };
 
 void DiaryTest::dayLists_data() {
@@ -379,6 +383,37 @@ void DiaryTest::readableInASmallWindow() {
     for (const char *mark : {"L4", "U", "S", "•"})
         QVERIFY(diary.diary->labelLegenda->text().contains(QString::fromUtf8(mark)));
     QVERIFY(diary.diary->labelLegenda->isVisible());
+}
+
+void DiaryTest::monthWholeOnAShortScreen_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls"); // the year's summary lies below the first screen
+    QTest::newRow("a laptop's screen at 1.5 scale") << 480 << true;
+    QTest::newRow("a tall screen") << 1000 << false;
+}
+
+// The month grid is whole on the first screen of the page, its last week too; what does not fit
+// beside and below it (the year's summary) is scrolled to, never the grid.
+void DiaryTest::monthWholeOnAShortScreen() {
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+    Diary diary;
+    diary.host.resize(1000, height);
+    QCoreApplication::processEvents();
+    auto *scroll = diary.host.findChild<QScrollArea *>(QStringLiteral("scrollTerminarz"));
+    QVERIFY(scroll);
+    MonthView *view = diary.diary->monthView;
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    const QRect shown(view->mapTo(scroll->viewport(), QPoint(0, 0)), view->size());
+    QVERIFY2(scroll->viewport()->rect().contains(shown),
+             qPrintable(QStringLiteral("%1 px of the grid below the screen")
+                            .arg(shown.bottom() - scroll->viewport()->rect().bottom())));
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+    QTableWidget *table = diary.diary->tableRok;
+    scroll->ensureWidgetVisible(table);
+    QVERIFY(!table->visibleRegion().isEmpty());
+    // The grid and its side lists share the first screen's width: no week is cut.
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 // A cell that a spreadsheet would run as a formula is written with a leading apostrophe, a

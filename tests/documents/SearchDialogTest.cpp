@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 using fixture::ids;
 
@@ -163,8 +164,8 @@ void SearchDialogTest::contentCheckBoxGrowsTheDialog() {
 }
 
 // Bases without a full-text index: the list finds names with Polish letters folded, in both
-// bases, says so in one line, and "Szukaj" lists the main base's finds. The check box stays on
-// for the next search.
+// bases, says so in one line, and "Szukaj" lists the main base's finds, or the instructions'
+// on their page when only they were found. The check box stays on for the next search.
 void SearchDialogTest::withoutIndexesNamesAreSearchedFolded() {
     fixture::Documents documents;
     DocumentLibrary &library = *documents.library;
@@ -191,12 +192,15 @@ void SearchDialogTest::withoutIndexesNamesAreSearchedFolded() {
         listed.clear();
         for (const ContentSearch::Result &result : szukajdok->results())
             listed << result.hit.nazwa;
-        whenMessageBox([](QMessageBox *box) { box->close(); });
         QTest::mouseClick(szukajdok->AdvGlowButton2, Qt::LeftButton);
     });
     library.AdvToolBarButton2Click();
     QCOMPARE(listed, QStringList{QStringLiteral("Gaśnice.rtf")});
-    QCOMPARE(ids(dm->qdok), QList<int>{});
+    QCOMPARE(documents.host.currentIndex(), 5);
+    QCOMPARE(library.DBGrid8->model()->rowCount(), 1);
+    QCOMPARE(dm->qkompdinst->fieldValue(QStringLiteral("nazwa")).toString(),
+             QStringLiteral("Gaśnice.rtf"));
+    QVERIFY(!library.TreeView2->isVisible());
 }
 
 void SearchDialogTest::enterOnAnEmptyListOpensNothing() {
