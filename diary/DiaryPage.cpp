@@ -271,12 +271,15 @@ bool DiaryPage::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void DiaryPage::fitMonthToScreen() {
-    const QLayout *body = m_scroll->widget()->layout();
+    QLayout *body = m_scroll->widget()->layout();
     const QMargins margins = body->contentsMargins();
     const int room = m_scroll->viewport()->height() - margins.top() - margins.bottom();
     const int month = m_monthArea->layout()->minimumSize().height();
-    const int rest = body->minimumSize().height() - margins.top() - margins.bottom() -
-                     (m_monthArea->minimumHeight() > 0 ? m_monthArea->minimumHeight() : month);
+    // What the page needs below the month at the least: the year's summary.
+    int rest = 0;
+    for (int i = 0; i < body->count(); ++i)
+        if (body->itemAt(i)->widget() != m_monthArea)
+            rest += body->spacing() + body->itemAt(i)->minimumSize().height();
     if (room < month + rest) {
         m_monthArea->setFixedHeight(std::max(room, month));
     } else {

@@ -1,10 +1,9 @@
 #include "app/ServerStart.h"
 #include "app/ServerMove.h"
 #include "data/Connection.h"
-#include "tests/common/BundledScript.h"
+#include "tests/app/ShellFixture.h"
 #include "tests/common/ModalWatch.h"
 #include "tests/common/PgServer.h"
-#include "tests/common/RawSql.h"
 #include "upkeep/ServerSchema.h"
 
 #include <QApplication>
@@ -23,6 +22,7 @@
 class ServerStartTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { shell::initApplication(); }
     void iniSection_data();
     void iniSection();
     void unusableServerIsToldWithHostDatabaseAndReason_data();
@@ -30,7 +30,9 @@ private slots:
     void passwordAskedInDialogWhenServerWantsOne();
     void serverSectionWritten_data();
     void serverSectionWritten();
-    void ribbonMovesDataAndArchivesLocalCopies();
+    void ribbonMove_data();
+    void ribbonMove();
+    void commandLineMoveWithoutServerIsRefused();
 
 private:
     PgServer &server() {
@@ -210,36 +212,58 @@ void ServerStartTest::serverSectionWritten() {
     QCOMPARE(choice.server->label(), address.label());
 }
 
-// "Przenieś dane na serwer" from the ribbon, as the user follows it: names the server in the
-// dialog, the rows go over, the INI file names the server, and the local file with its copies
-// is put away once the program has ended, in a folder only its owner can open.
-void ServerStartTest::ribbonMovesDataAndArchivesLocalCopies() {
-    QCOMPARE(server().exec(QStringLiteral("postgres"),
-                           {QStringLiteral("CREATE DATABASE przeniesienie")}),
-             QString());
-    QTemporaryDir data;
-    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("db")) &&
-            QDir(data.path()).mkpath(QStringLiteral("kopie")));
-    const QString file = data.filePath(QStringLiteral("db/kadrel.db"));
-    QVERIFY(sqlExec(file, bundledScript(QStringLiteral("kadrel.sql")) +
-                              QStringLiteral("INSERT INTO pracownicy (NAZWISKOIMIE) VALUES "
-                                             "('Kowalska Żaneta');")));
-    const QString copy = data.filePath(QStringLiteral("kopie/kadrel_2026-12-17_08-00-00.db"));
-    QVERIFY(QFile::copy(file, copy));
-    const QString other = data.filePath(QStringLiteral("db/bhp.db"));
-    QVERIFY(sqlExec(other, QStringLiteral("CREATE TABLE t (a);")));
+void ServerStartTest::ribbonMove_data() {
+    QTest::addColumn<QString>("answer"); // what the user does in the dialog
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("moved, the local copies put away") << QStringLiteral("move") << true;
+    QTest::newRow("the dialog cancelled") << QStringLiteral("cancel") << false;
+    QTest::newRow("a database that holds rows refused") << QStringLiteral("occupied") << false;
+}
 
-    whenModal([this](QWidget *modal) {
+// "Przenieś dane na serwer" on the ribbon, as the user follows it: names the server in the
+// dialog, the rows go over, the INI file names the server and the window closes for the program
+// to start again; the local file and its copies are put away once the program has ended, in a
+// folder only its owner can open. A cancelled or failed move changes nothing and closes nothing.
+void ServerStartTest::ribbonMove() {
+    QFETCH(QString, answer);
+    QFETCH(bool, moved);
+    static int made = 0;
+    const QString database = QStringLiteral("przeniesienie%1").arg(++made);
+    QCOMPARE(
+        server().exec(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE ") + database}),
+        QString());
+    if (answer == QLatin1String("occupied"))
+        QCOMPARE(server().exec(database, {ServerSchema::staff().script(),
+                                          QStringLiteral("INSERT INTO pracownicy (nazwiskoimie) "
+                                                         "VALUES ('Obcy Jan')")}),
+                 QString());
+    shell::Folders folders;
+    const QString data = folders.program();
+    QVERIFY(QDir(data).mkpath(QStringLiteral("kopie")));
+    const QString file = data + QStringLiteral("/db/kadrel.db");
+    const QString copy = data + QStringLiteral("/kopie/kadrel_2026-12-17_08-00-00.db");
+    QVERIFY(QFile::copy(file, copy));
+    const int employees = shell::countRows(file, QStringLiteral("select count(*) from pracownicy"));
+    QVERIFY(employees > 0);
+    shell::Shell shell(data, folders.working());
+    shell.show();
+    Tgl *window = shell.window();
+
+    whenModal([&](QWidget *modal) {
         QCOMPARE(modal->objectName(), QStringLiteral("przeniesNaSerwer"));
         auto *host = modal->findChild<QLineEdit *>(QStringLiteral("host"));
-        auto *database = modal->findChild<QLineEdit *>(QStringLiteral("baza"));
+        auto *base = modal->findChild<QLineEdit *>(QStringLiteral("baza"));
         auto *user = modal->findChild<QLineEdit *>(QStringLiteral("uzytkownik"));
         auto *move = modal->findChild<QPushButton *>(QStringLiteral("btnPrzenies"));
-        QVERIFY(host && database && user && move);
-        QCOMPARE(database->text(), QStringLiteral("kadrel"));
+        QVERIFY(host && base && user && move);
+        QCOMPARE(base->text(), QStringLiteral("kadrel"));
         QVERIFY(!move->isEnabled());
+        if (answer == QLatin1String("cancel")) {
+            modal->findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
+            return;
+        }
         QTest::keyClicks(host, server().socketDir());
-        database->setText(QStringLiteral("przeniesienie"));
+        base->setText(database);
         user->setText(QStringLiteral("postgres"));
         modal->findChild<QSpinBox *>(QStringLiteral("port"))->setValue(server().address().port);
         modal->findChild<QComboBox *>(QStringLiteral("sslmode"))
@@ -248,38 +272,56 @@ void ServerStartTest::ribbonMovesDataAndArchivesLocalCopies() {
         move->click();
     });
     QString question;
-    whenMessageBox([&question](QMessageBox *box) {
-        question = box->text();
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == QLatin1String("Tak"))
-                button->click();
-    });
+    if (moved)
+        whenMessageBox([&question](QMessageBox *box) {
+            question = box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QLatin1String("Tak"))
+                    button->click();
+        });
     Seen told;
-    answerMessage(&told);
-    ServerMove::AfterQuit after;
-    ServerMove::run(data.path(), nullptr, after);
+    if (answer != QLatin1String("cancel"))
+        answerMessage(&told);
+    window->AdvToolBarButton39Click();
+
+    const StoreChoice choice = StoreChoice::fromIniFile(data + QStringLiteral("/kompendor.ini"));
+    QCOMPARE(window->afterQuit().restart, moved);
+    QCOMPARE(window->afterQuit().archive, moved);
+    QCOMPARE(window->isVisible(), !moved);
+    QCOMPARE(bool(choice.server), moved);
+    if (!moved) {
+        if (answer == QLatin1String("occupied"))
+            QVERIFY2(told.text.contains(u"Nie udało się przenieść danych"), qPrintable(told.text));
+        QVERIFY(QFileInfo::exists(file));
+        return;
+    }
     QVERIFY2(question.contains(u"nadal zawierają wszystkie dane osobowe"), qPrintable(question));
     QVERIFY2(told.text.contains(u"uruchomiony ponownie"), qPrintable(told.text));
-    QVERIFY(after.restart && after.archive);
-    QCOMPARE(server().rows(QStringLiteral("przeniesienie"),
-                           QStringLiteral("select nazwiskoimie from pracownicy")),
-             QStringList{QStringLiteral("Kowalska Żaneta")});
-    const StoreChoice choice =
-        StoreChoice::fromIniFile(data.filePath(QStringLiteral("kompendor.ini")));
-    QVERIFY(choice.server);
-    QCOMPARE(choice.server->database, QStringLiteral("przeniesienie"));
+    QCOMPARE(server().rows(database, QStringLiteral("select count(*) from pracownicy")),
+             QStringList{QString::number(employees)});
+    QCOMPARE(choice.server->database, database);
     QCOMPARE(choice.server->sslmode, QStringLiteral("disable"));
 
     QString problem;
-    const QString archive = ServerMove::archiveLocalCopies(data.path(), problem);
+    const QString archive = ServerMove::archiveLocalCopies(data, problem);
     QCOMPARE(problem, QString());
-    QVERIFY(!QFileInfo::exists(file) && !QFileInfo::exists(copy) && QFileInfo::exists(other));
+    QVERIFY(!QFileInfo::exists(file) && !QFileInfo::exists(copy) &&
+            QFileInfo::exists(data + QStringLiteral("/db/varnel.db")));
     QVERIFY(QFileInfo::exists(archive + QStringLiteral("/kadrel.db")) &&
             QFileInfo::exists(archive + QStringLiteral("/kadrel_2026-12-17_08-00-00.db")));
-    for (const QString &folder : {archive, data.filePath(QStringLiteral("archiwum"))})
+    for (const QString &folder : {archive, data + QStringLiteral("/archiwum")})
         QCOMPARE(QFileInfo(folder).permissions() &
                      ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The command line's move needs the server named in kompendor.ini first, and says so.
+void ServerStartTest::commandLineMoveWithoutServerIsRefused() {
+    QTemporaryDir data;
+    Seen told;
+    answerMessage(&told);
+    QCOMPARE(transferToServer(data.path(), nullptr), 1);
+    QVERIFY2(told.text.contains(u"nie wybrano serwera"), qPrintable(told.text));
 }
 
 QTEST_MAIN(ServerStartTest)

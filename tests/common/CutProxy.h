@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -80,10 +81,13 @@ public:
     // The folder of the proxy's socket: the host of a server address that goes through it.
     QString socketDir() const { return m_dir; }
 
-    void cutAt(const QByteArray &text, When when) {
+    // `downMs`: for so long after the cut, new connections are closed at once, as by a network
+    // still down.
+    void cutAt(const QByteArray &text, When when, int downMs = 0) {
         const std::lock_guard lock(m_mutex);
         m_text = text;
         m_when = when;
+        m_downMs = downMs;
         m_cuts = 0;
     }
     // Cuts every connection now.
@@ -188,7 +192,8 @@ private:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, m_serverPath.constData(), sizeof address.sun_path - 1);
-        if (::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        if (std::chrono::steady_clock::now() < m_downUntil ||
+            ::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
             ::close(server);
             ::close(client);
             return;
@@ -212,6 +217,7 @@ private:
     // the cut counted.
     void cutAll() {
         ++m_cuts;
+        m_downUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_downMs);
         for (const Link &link : m_links) {
             ::close(link.fd[0]);
             ::close(link.fd[1]);
@@ -231,5 +237,7 @@ private:
     QByteArray m_text;
     When m_when = When::Before;
     bool m_cutNow = false;
-    std::vector<Link> m_links; // the thread's own
+    int m_downMs = 0;
+    std::chrono::steady_clock::time_point m_downUntil; // the thread's own
+    std::vector<Link> m_links;                         // the thread's own
 };

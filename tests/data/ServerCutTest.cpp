@@ -82,17 +82,19 @@ void ServerCutTest::writeIsStoredOnceOrNotAtAll_data() {
     QTest::addColumn<QByteArray>("at"); // a text of the message at which the cut comes
     QTest::addColumn<CutProxy::When>("when");
     QTest::addColumn<bool>("acknowledged");
+    QTest::addColumn<int>("downMs");      // how long the network stays down after the cut
     const QByteArray value = "Zięba Ola"; // bound to the INSERT
-    QTest::newRow("before the INSERT") << value << CutProxy::When::Before << false;
-    QTest::newRow("after the INSERT, before its answer") << value << CutProxy::When::After << false;
-    QTest::newRow("before the change notice")
-        << QByteArray("pg_notify") << CutProxy::When::Before << false;
-    QTest::newRow("after the change notice")
-        << QByteArray("pg_notify") << CutProxy::When::After << false;
-    QTest::newRow("COMMIT lost on the way")
-        << QByteArray("COMMIT") << CutProxy::When::Before << false;
-    QTest::newRow("COMMIT done, its answer lost")
-        << QByteArray("COMMIT") << CutProxy::When::After << true;
+    const QByteArray notice = "pg_notify";
+    const QByteArray commit = "COMMIT";
+    QTest::newRow("before the INSERT") << value << CutProxy::When::Before << false << 0;
+    QTest::newRow("after the INSERT, before its answer")
+        << value << CutProxy::When::After << false << 0;
+    QTest::newRow("before the change notice") << notice << CutProxy::When::Before << false << 0;
+    QTest::newRow("after the change notice") << notice << CutProxy::When::After << false << 0;
+    QTest::newRow("COMMIT lost on the way") << commit << CutProxy::When::Before << false << 0;
+    QTest::newRow("COMMIT done, its answer lost") << commit << CutProxy::When::After << true << 0;
+    QTest::newRow("COMMIT done, its answer lost, the network down a second")
+        << commit << CutProxy::When::After << true << 1000;
 }
 
 // A new employee posted while the connection is cut at one moment of the write.
@@ -100,13 +102,14 @@ void ServerCutTest::writeIsStoredOnceOrNotAtAll() {
     QFETCH(QByteArray, at);
     QFETCH(CutProxy::When, when);
     QFETCH(bool, acknowledged);
+    QFETCH(int, downMs);
     const auto set = open(QStringLiteral("qprac"),
                           QStringLiteral("select * from pracownicy order by nazwiskoimie"));
     const QString stored =
         QStringLiteral("select count(*) from pracownicy where nazwiskoimie = 'Zięba Ola'");
     set->append();
     set->setFieldValue(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Zięba Ola"));
-    m_proxy->cutAt(at, when);
+    m_proxy->cutAt(at, when, downMs);
     const QString failure = errorOf([&] { set->post(); });
     QCOMPARE(m_proxy->cuts(), 1);
     if (acknowledged) {
