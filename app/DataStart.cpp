@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace {
 
 void tell(QMessageBox::Icon icon, const QString &text) {
@@ -59,6 +61,12 @@ bool DataStart::prepare() {
                  .arg(shown(m_folder.path()), error.message()));
         return false;
     }
+    // Personal data: the folder and its copies are the user's alone. A file system that keeps no
+    // permissions (a USB stick) is no reason not to start.
+    for (const QString &folder : m_folder.keepPrivate())
+        std::fprintf(stderr,
+                     "kompendor: nie można ograniczyć dostępu do folderu %s do właściciela\n",
+                     qPrintable(QDir::toNativeSeparators(folder)));
     m_folder.useSettings(QDir(m_folder.path()).filePath(QStringLiteral("kompendor.ini")));
     // Edits made now stay in the user's folder: from the program's folder the next start would
     // seem to have lost them.

@@ -97,6 +97,16 @@ void DataFolder::fill() const {
         throw DbError(QStringLiteral("nie można utworzyć folderu %1").arg(data.filePath(DbFolder)));
 }
 
+QStringList DataFolder::keepPrivate() const {
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QStringList refused;
+    for (const QString &folder : {m_path, backupFolder()}) {
+        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, owner))
+            refused << folder;
+    }
+    return refused;
+}
+
 void DataFolder::useSettings(const QString &iniFile) {
     m_contractorFolder.clear();
     // Nothing but a regular file is read: a pipe would keep the start waiting. What stands there

@@ -63,6 +63,10 @@ public:
     // file's journal goes with it: left by a program stopped in the middle of a change, it is
     // what puts the file back as it was.
     void fill() const;
+    // Keeps the data folder and the backup folder (made here if missing) to their owner, as they
+    // hold personal data: rwx for the owner alone, existing folders too. Empty, or the folders
+    // whose permissions could not be set.
+    QStringList keepPrivate() const;
 
     // Whether a file can be made in the folder.
     static bool writable(const QString &folder);

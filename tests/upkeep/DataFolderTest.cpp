@@ -17,6 +17,8 @@ private slots:
     void locate();
     void fill();
     void fillCutShort();
+    void keptToTheOwner_data();
+    void keptToTheOwner();
     void lock();
     void staleLock_data();
     void staleLock();
@@ -118,6 +120,41 @@ void DataFolderTest::fill() {
     folder.fill();
     QCOMPARE(read(user + QStringLiteral("/db/kadrel.db")), QByteArray("zmieniona"));
     QVERIFY(!QFile::exists(user + QStringLiteral("/tree.txt")));
+}
+
+void DataFolderTest::keptToTheOwner_data() {
+    QTest::addColumn<bool>("besideProgram"); // else the user's data location
+    QTest::newRow("beside the program") << true;
+    QTest::newRow("the user's data location") << false;
+}
+
+// The data folder and the copies' folder hold personal data: whatever they allowed before, and
+// made or not, they are left to their owner alone.
+void DataFolderTest::keptToTheOwner() {
+    QFETCH(bool, besideProgram);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("bin"));
+    const QString user = dir.filePath(QStringLiteral("dane-uzytkownika"));
+    const QString bundle = dir.filePath(QStringLiteral("share/kompendor"));
+    makeBundle(bundle);
+    if (besideProgram)
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/db")));
+    const DataFolder folder(program, user, bundle);
+    folder.create();
+    folder.fill();
+    QVERIFY(QFile::setPermissions(
+        folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    QCOMPARE(folder.keepPrivate(), QStringList());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &path : {folder.path(), folder.backupFolder()}) {
+        const QFileInfo info(path);
+        QVERIFY2(info.isDir(), qPrintable(path));
+        QCOMPARE(info.permissions() & others, QFile::Permissions());
+        QVERIFY(
+            info.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
 }
 
 void DataFolderTest::fillCutShort() {
