@@ -4,9 +4,11 @@
 
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -23,26 +25,34 @@ private slots:
     void fixedPitchWithoutWrapping();
     void rightMarginLineIsDrawn();
     void typingBeginsEditAndIsTakenOnPost();
+    void typingIsTakenWhenTheFocusLeaves();
 
 private:
     std::unique_ptr<UiFixture> m_db;
-    std::unique_ptr<DbMemo> m_memo;
+    std::unique_ptr<QWidget> m_window;
+    DbMemo *m_memo = nullptr;
+    QLineEdit *m_other = nullptr; // the next control of the window
 };
 
 void DbMemoTest::init() {
     m_db = std::make_unique<UiFixture>(kLatenessScript, kLatenessQuery);
     m_db->dataset->open();
-    m_memo = std::make_unique<DbMemo>();
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_memo = new DbMemo;
     m_memo->setObjectName(QStringLiteral("DBAdvMemo1"));
-    m_memo->resize(1000, 200);
-    m_memo->show();
-    QApplication::setActiveWindow(m_memo.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_memo.get()));
+    m_memo->setFixedSize(1000, 200);
+    m_other = new QLineEdit;
+    layout->addWidget(m_memo);
+    layout->addWidget(m_other);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_memo->setFocus();
 }
 
 void DbMemoTest::cleanup() {
-    m_memo.reset();
+    m_window.reset();
     m_db.reset();
 }
 
@@ -82,14 +92,14 @@ void DbMemoTest::menuFollowsWhatCanBeDone() {
 
 void DbMemoTest::ctrlYRedoes() {
     typeText(QStringLiteral("abc"));
-    QTest::keyClick(m_memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_memo->toPlainText(), QString());
-    QTest::keyClick(m_memo.get(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("abc"));
-    QTest::keyClick(m_memo.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_memo.get(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(m_memo->toPlainText(), QString());
-    QTest::keyClick(m_memo.get(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("abc"));
 }
 
@@ -133,6 +143,17 @@ void DbMemoTest::typingBeginsEditAndIsTakenOnPost() {
     m_db->dataset->next();
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("autobus"));
     QCOMPARE(m_db->dataset->state(), Dataset::State::Browsing);
+}
+
+// Leaving the memo for the next control takes what was typed into the record, as a post would.
+void DbMemoTest::typingIsTakenWhenTheFocusLeaves() {
+    m_memo->bind(m_db->source.get(), QStringLiteral("OPIS"));
+    m_memo->moveCursor(QTextCursor::End);
+    typeText(QStringLiteral(" i mgła"));
+    QCOMPARE(m_db->dataset->fieldValue(QStringLiteral("OPIS")).toString(), QStringLiteral("korek"));
+    m_other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_db->dataset->fieldValue(QStringLiteral("OPIS")).toString(),
+             QStringLiteral("korek i mgła"));
 }
 
 QTEST_MAIN(DbMemoTest)
