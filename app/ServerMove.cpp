@@ -137,11 +137,7 @@ void run(const QString &dataFolder, QWidget *parent, AfterQuit &after) {
         // A section left from an earlier try, or written by hand with rodzaj=sqlite.
         QSettings settings(ini, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("baza"));
-        proposed.host = settings.value(QStringLiteral("host")).toString().trimmed();
-        proposed.port = settings.value(QStringLiteral("port")).toInt();
-        proposed.database = settings.value(QStringLiteral("baza")).toString().trimmed();
-        proposed.user = settings.value(QStringLiteral("uzytkownik")).toString().trimmed();
-        proposed.sslmode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
+        proposed = StoreChoice::sectionAddress(settings);
     }
     const std::optional<ServerAddress> address = askServer(file, proposed, parent);
     if (!address || !transferWithProgress(file, *address, parent))

@@ -26,6 +26,16 @@ void tell(QMessageBox::Icon icon, const QString &text, QWidget *parent) {
 
 } // namespace
 
+ServerAddress StoreChoice::sectionAddress(const QSettings &ini) {
+    ServerAddress address;
+    address.host = ini.value(QStringLiteral("host")).toString().trimmed();
+    address.database = ini.value(QStringLiteral("baza")).toString().trimmed();
+    address.user = ini.value(QStringLiteral("uzytkownik")).toString().trimmed();
+    address.sslmode = ini.value(QStringLiteral("sslmode")).toString().trimmed();
+    address.port = ini.value(QStringLiteral("port")).toString().trimmed().toInt();
+    return address;
+}
+
 StoreChoice StoreChoice::fromIniFile(const QString &path) {
     StoreChoice choice;
     choice.problem = RegularFile::problem(path);
@@ -45,11 +55,7 @@ StoreChoice StoreChoice::fromIniFile(const QString &path) {
                              .arg(QFileInfo(path).fileName(), kind);
         return choice;
     }
-    ServerAddress address;
-    address.host = ini.value(QStringLiteral("host")).toString().trimmed();
-    address.database = ini.value(QStringLiteral("baza")).toString().trimmed();
-    address.user = ini.value(QStringLiteral("uzytkownik")).toString().trimmed();
-    address.sslmode = ini.value(QStringLiteral("sslmode")).toString().trimmed();
+    ServerAddress address = sectionAddress(ini);
     const QString port = ini.value(QStringLiteral("port")).toString().trimmed();
     bool number = true;
     address.port = port.isEmpty() ? 0 : port.toInt(&number);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Connection;
+class QSettings;
 class QWidget;
 
 // The section [baza] of `kompendor.ini`: where the staff register, the personnel files and the
@@ -18,6 +19,9 @@ struct StoreChoice {
     QString problem;                     // a Polish reason why the section cannot be used
 
     static StoreChoice fromIniFile(const QString &path);
+    // The settings of the section [baza] that `ini` is in, whatever its kind; the port 0 when
+    // it is missing or no number.
+    static ServerAddress sectionAddress(const QSettings &ini);
 };
 
 // Asks for the server's password in a Polish dialog; the answer stays in memory. Empty when
